@@ -1,0 +1,185 @@
+// The Console: the one object the game talks to. The text screen, the
+// keyboard, the periodic timer and arrow-key events, the clock, random
+// numbers, tones, screen images and one sequential text file at a time.
+//
+// Events (the timer handler and arrow-key handlers) run only between two
+// operations: every operation first delivers what is pending, waiting loops
+// call pollEvents(). None runs during waitKey(), inside another handler of
+// its own kind, or once a failure has reached the error handler.
+//
+// Failures are never returned: a failing operation hands its error code to
+// the installed error handler, which ends the program. Without a handler it
+// throws ConsoleError (useful in tests).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/file_system.h"
+#include "console/keys.h"
+#include "console/platform.h"
+#include "console/screen.h"
+
+namespace zarn {
+
+// Thrown to unwind to main: the program ends with `status` and the screen
+// stays as it is.
+struct ProgramExit {
+  int status = 0;
+};
+
+// Thrown by a failing operation when no error handler is installed.
+struct ConsoleError {
+  int code = 0;
+};
+
+// Clock ticks per second of tone durations.
+inline constexpr double kTicksPerSecond = 18.2;
+
+// Largest whole number not above x.
+float intFloor(float x);
+
+class Console {
+ public:
+  using Handler = std::function<void()>;
+  // Shows the failure and ends the program; it must not return.
+  using ErrorHandler = std::function<void(int error_code)>;
+
+  Console(Platform& platform, FileSystem& files);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // --- Screen -------------------------------------------------------------
+  const Screen& screen() const { return screen_; }
+
+  // Blanks all 25 rows in the current background; cursor to row 1, column 1.
+  void clearScreen();
+  // fg 0..15 (+16 blinks); bg 0..15 is shown mod 8; without bg it is kept.
+  void setColor(int fg);
+  void setColor(int fg, int bg);
+  // Row 1..25, column 1..80; anything else fails with 5.
+  void locate(int row, int col);
+  // Writes at the cursor (see Screen::print for wrapping and byte 29).
+  void printText(std::string_view text);
+  // printText, then a line end.
+  void printLine(std::string_view text = {});
+  // The number format (" 53 ", "-7 ", " .5 "), then a line end.
+  void printNumberLine(float x);
+
+  // --- Keyboard and events -------------------------------------------------
+  // Never waits for a key: "" when none is waiting, else the oldest key. A
+  // loop that polls does not spin: when a call finds neither a key nor an
+  // event to run, it sleeps until input arrives or the next event falls due.
+  Key pollKey();
+  // Waits for one key, without echo and without running any handler.
+  Key waitKey();
+  // From now on the arrow key `scan_code` (scan::kUp, kLeft, kRight, kDown)
+  // goes only to `handler`, never to pollKey or waitKey.
+  void setArrowHandler(int scan_code, Handler handler);
+  // Sets the timer's period (1..86400 s, else failure 5) and handler. If the
+  // timer is on, a fresh period starts now.
+  void setTimer(double seconds, Handler handler);
+  // From off, starts a full period; the handler then fires every period.
+  void timerOn();
+  // Stops the timer and drops a firing that was due but had not run.
+  void timerOff();
+  // Runs pending arrow-key handlers (oldest first) and a due timer firing.
+  void pollEvents();
+
+  // --- Clock, random numbers, sound ---------------------------------------
+  // Seconds since midnight, with the fraction.
+  double clockSeconds();
+  void randomize(double seed);
+  // Uniform in [0, 1), in steps of 2^-24.
+  float random();
+  // Waits for the previous tone to end, starts this one and returns.
+  // 18.2 ticks a second, fractions allowed.
+  void tone(double hz, double ticks);
+  // The bell: a short 800 Hz tone through the same queue.
+  void beep();
+
+  // --- Files ---------------------------------------------------------------
+  // Copies a screen image file onto the screen: a 7-byte header (marker,
+  // segment, offset, length, little-endian), then `length` bytes from byte
+  // `offset` of the screen's character/attribute pairs. Missing: 53; ends
+  // inside the header or before `length` bytes: 54. Bytes past the screen
+  // are ignored.
+  void loadScreenImage(const std::string& name);
+  // One sequential file at a time; opening one closes the other.
+  void openInput(const std::string& name);
+  // Output is collected and replaces the file whole when closeFiles runs.
+  void openOutput(const std::string& name);
+  // Skips leading spaces, reads a number (optional sign, digits, point,
+  // exponent) ending at a space, comma or line end, and passes over the rest
+  // of the line. nullopt when the item holds no number; reading past the end
+  // of the file fails with 62.
+  std::optional<float> readNumber();
+  // Skips leading spaces; the rest of the line up to CR LF (or LF, or the end
+  // of the file), commas and quotes included. Past the end: 62.
+  std::string readText();
+  // Writes text, then CR LF.
+  void writeLine(std::string_view text);
+  // Writes the number format, then CR LF (" 1250 " CR LF).
+  void writeNumberLine(float x);
+  // Closes the open file; an output file is committed here.
+  void closeFiles();
+
+  // --- Ending and failures ---------------------------------------------------
+  // Ends the program with exit code 0 by unwinding to main; the screen stays.
+  [[noreturn]] void endProgram();
+  void setErrorHandler(ErrorHandler handler);
+  // Hands `error_code` to the error handler; from then on no event runs.
+  [[noreturn]] void fail(int error_code);
+  // Shows the screen and waits for the last tone to end (before exit).
+  void finish();
+
+  // For tests and benchmarks: how many times the console has blocked.
+  Platform& platform() { return platform_; }
+
+ private:
+  void deliverEvents();  // runs pending handlers unless inside one / failed
+  bool runPendingEvents();
+  void collect(double deadline, bool for_input);
+  void waitUntil(double deadline);  // a timed wait: no handler runs
+  void pace();
+  double nextEventDeadline() const;
+  void requireFile(bool output);
+
+  Platform& platform_;
+  FileSystem& files_;
+  Screen screen_;
+
+  std::vector<Key> keys_;        // ordinary keys, oldest first
+  size_t key_head_ = 0;
+  std::vector<int> arrows_;      // reserved arrow presses not yet handled
+  std::map<int, Handler> arrow_handlers_;
+  bool in_arrow_handler_ = false;
+
+  double timer_period_ = 0;
+  Handler timer_handler_;
+  bool timer_on_ = false;
+  double timer_due_ = 0;
+  bool in_timer_handler_ = false;
+
+  ErrorHandler error_handler_;
+  bool failed_ = false;
+
+  double tone_end_ = 0;
+  bool positioned_ = false;  // the next print follows a locate
+  double last_paced_print_ = -1e9;
+
+  std::mt19937_64 rng_;
+
+  enum class FileMode { kNone, kInput, kOutput };
+  FileMode file_mode_ = FileMode::kNone;
+  std::string file_name_;
+  std::string file_data_;
+  size_t file_pos_ = 0;
+};
+
+}  // namespace zarn

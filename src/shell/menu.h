@@ -1,0 +1,12 @@
+// The main menu: the program's main loop, and the instructions screen.
+#pragma once
+
+#include "shell/app.h"
+
+namespace zarn {
+
+// The main loop: each pass redraws the menu with item 1 selected, waits for
+// a choice and runs the chosen screen. Returns only by ProgramExit.
+[[noreturn]] void enterMainMenu(App& app);
+
+}  // namespace zarn

@@ -1,0 +1,16 @@
+// The whole program over any platform: start-up, title, main menu, to the
+// end. main() runs it over the terminal; tests run it headless.
+#pragma once
+
+#include "console/file_system.h"
+#include "console/platform.h"
+
+namespace zarn {
+
+// Runs the program from start-up to its end and returns the exit status
+// (0 from the quit choice, Q at the box and the error screen; 128 + n for a
+// terminating signal). The console's last screen is on `platform` when it
+// returns.
+int runProgram(Platform& platform, FileSystem& files);
+
+}  // namespace zarn
