@@ -142,7 +142,7 @@ class Console {
   Platform& platform() { return platform_; }
 
  private:
-  void deliverEvents();  // runs pending handlers unless inside one / failed
+  bool deliverEvents();  // runs pending handlers; true when one ran
   bool runPendingEvents();
   void collect(double deadline, bool for_input);
   void waitUntil(double deadline);  // a timed wait: no handler runs
@@ -154,9 +154,9 @@ class Console {
   FileSystem& files_;
   Screen screen_;
 
-  std::vector<Key> keys_;        // ordinary keys, oldest first
+  std::vector<Key> keys_;  // ordinary keys, oldest first
   size_t key_head_ = 0;
-  std::vector<int> arrows_;      // reserved arrow presses not yet handled
+  std::vector<int> arrows_;  // reserved arrow presses not yet handled
   std::map<int, Handler> arrow_handlers_;
   bool in_arrow_handler_ = false;
 

@@ -1,0 +1,364 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "console/error_codes.h"
+#include "console/number_format.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr double kForever = std::numeric_limits<double>::infinity();
+constexpr double kBellHz = 800;
+constexpr double kBellTicks = 0.25 * kTicksPerSecond;
+
+// Clears a flag when a handler ends, also when it ends by an exception.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+float intFloor(float x) { return std::floor(x); }
+
+Console::Console(Platform& platform, FileSystem& files) : platform_(platform), files_(files) {
+  randomize(0);
+}
+
+// --- Events -----------------------------------------------------------------
+
+void Console::collect(double deadline, bool for_input) {
+  if (deadline > platform_.now()) platform_.present(screen_);
+  std::vector<Key> arrived;
+  platform_.waitInput(deadline, for_input, arrived);
+  for (Key& key : arrived) {
+    if (arrow_handlers_.count(scanCodeOf(key)) != 0) {
+      arrows_.push_back(scanCodeOf(key));
+    } else {
+      keys_.push_back(std::move(key));
+    }
+  }
+}
+
+bool Console::runPendingEvents() {
+  if (failed_) return false;
+  bool ran = false;
+  if (!in_arrow_handler_) {
+    while (!arrows_.empty() && !failed_) {
+      int code = arrows_.front();
+      arrows_.erase(arrows_.begin());
+      FlagScope scope(in_arrow_handler_);
+      arrow_handlers_[code]();
+      ran = true;
+    }
+  }
+  if (timer_on_ && timer_handler_ && !in_timer_handler_ && !failed_ &&
+      platform_.now() >= timer_due_) {
+    // The next period counts from the due time, not from the late start, but
+    // firings missed while the program was busy are not made up.
+    timer_due_ += timer_period_;
+    if (timer_due_ <= platform_.now()) timer_due_ = platform_.now() + timer_period_;
+    FlagScope scope(in_timer_handler_);
+    timer_handler_();
+    ran = true;
+  }
+  return ran;
+}
+
+bool Console::deliverEvents() {
+  if (failed_) return false;
+  collect(platform_.now(), false);
+  return runPendingEvents();
+}
+
+void Console::pollEvents() { deliverEvents(); }
+
+double Console::nextEventDeadline() const {
+  return timer_on_ && !in_timer_handler_ ? timer_due_ : kForever;
+}
+
+void Console::waitUntil(double deadline) {
+  while (platform_.now() < deadline) collect(deadline, false);
+}
+
+// --- Screen -----------------------------------------------------------------
+
+void Console::clearScreen() {
+  deliverEvents();
+  screen_.clear();
+}
+
+void Console::setColor(int fg) {
+  deliverEvents();
+  screen_.setForeground(fg);
+}
+
+void Console::setColor(int fg, int bg) {
+  deliverEvents();
+  screen_.setForeground(fg);
+  screen_.setBackground(bg);
+}
+
+void Console::locate(int row, int col) {
+  deliverEvents();
+  if (row < 1 || row > kRows || col < 1 || col > kCols) fail(kIllegalFunctionCall);
+  screen_.locate(row, col);
+  positioned_ = true;
+}
+
+void Console::pace() {
+  if (!positioned_) return;
+  positioned_ = false;
+  double step = platform_.printPace();
+  if (step <= 0) return;
+  waitUntil(last_paced_print_ + step);
+  last_paced_print_ = platform_.now();
+}
+
+void Console::printText(std::string_view text) {
+  deliverEvents();
+  pace();
+  screen_.print(text);
+}
+
+void Console::printLine(std::string_view text) {
+  printText(text);
+  screen_.lineEnd();
+}
+
+void Console::printNumberLine(float x) { printLine(formatNumber(x)); }
+
+// --- Keyboard ---------------------------------------------------------------
+
+Key Console::pollKey() {
+  bool ran = deliverEvents();
+  if (!ran && key_head_ == keys_.size() && !failed_) {
+    // Nothing has happened: instead of letting the caller spin, sleep until
+    // the next thing that could change what it sees, a key or a timer firing.
+    collect(nextEventDeadline(), true);
+    runPendingEvents();
+  }
+  if (key_head_ == keys_.size()) return {};
+  Key key = std::move(keys_[key_head_++]);
+  if (key_head_ == keys_.size()) {
+    keys_.clear();
+    key_head_ = 0;
+  }
+  return key;
+}
+
+Key Console::waitKey() {
+  deliverEvents();
+  while (key_head_ == keys_.size()) collect(kForever, true);
+  Key key = std::move(keys_[key_head_++]);
+  if (key_head_ == keys_.size()) {
+    keys_.clear();
+    key_head_ = 0;
+  }
+  return key;
+}
+
+void Console::setArrowHandler(int scan_code, Handler handler) {
+  deliverEvents();
+  arrow_handlers_[scan_code] = std::move(handler);
+  // Presses of this key already typed ahead now belong to the handler too.
+  auto is_this_arrow = [&](const Key& k) { return scanCodeOf(k) == scan_code; };
+  for (size_t i = key_head_; i < keys_.size(); ++i) {
+    if (is_this_arrow(keys_[i])) arrows_.push_back(scan_code);
+  }
+  keys_.erase(std::remove_if(keys_.begin() + static_cast<std::ptrdiff_t>(key_head_), keys_.end(),
+                             is_this_arrow),
+              keys_.end());
+}
+
+// --- Timer ------------------------------------------------------------------
+
+void Console::setTimer(double seconds, Handler handler) {
+  deliverEvents();
+  if (!(seconds >= 1 && seconds <= 86400)) fail(kIllegalFunctionCall);
+  timer_period_ = seconds;
+  timer_handler_ = std::move(handler);
+  if (timer_on_) timer_due_ = platform_.now() + timer_period_;
+}
+
+void Console::timerOn() {
+  deliverEvents();
+  if (timer_on_) return;
+  timer_on_ = true;
+  timer_due_ = platform_.now() + timer_period_;
+}
+
+void Console::timerOff() {
+  deliverEvents();
+  timer_on_ = false;
+}
+
+// --- Clock, random numbers, sound -------------------------------------------
+
+double Console::clockSeconds() {
+  deliverEvents();
+  return platform_.secondsSinceMidnight();
+}
+
+void Console::randomize(double seed) {
+  // Every bit of the seed counts, its fraction included, so reseeding from
+  // the clock a moment later gives another sequence.
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(seed);
+  std::seed_seq seq{static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
+  rng_.seed(seq);
+}
+
+float Console::random() {
+  deliverEvents();
+  return static_cast<float>(rng_() >> 40) * (1.0f / 16777216.0f);
+}
+
+void Console::tone(double hz, double ticks) {
+  deliverEvents();
+  if (!(hz > 0) || !(ticks >= 0)) fail(kIllegalFunctionCall);
+  waitUntil(tone_end_ - platform_.toneLead());
+  double start = std::max(platform_.now(), tone_end_);
+  double duration = ticks / kTicksPerSecond;
+  tone_end_ = start + duration;
+  platform_.startTone(Tone{hz, start, duration});
+}
+
+void Console::beep() { tone(kBellHz, kBellTicks); }
+
+// --- Files ------------------------------------------------------------------
+
+void Console::loadScreenImage(const std::string& name) {
+  deliverEvents();
+  std::string data;
+  if (int err = files_.readFile(name, &data)) fail(errorCodeFromErrno(err));
+  if (data.size() < 7) fail(kBadFileMode);
+  auto word = [&](size_t at) {
+    return static_cast<size_t>(static_cast<unsigned char>(data[at])) |
+           static_cast<size_t>(static_cast<unsigned char>(data[at + 1])) << 8;
+  };
+  const size_t offset = word(3);
+  const size_t length = word(5);
+  if (data.size() - 7 < length) fail(kBadFileMode);
+  auto& cells = screen_.cells();
+  for (size_t i = 0; i < length; ++i) {
+    size_t at = offset + i;
+    if (at >= cells.size() * 2) break;
+    unsigned char byte = static_cast<unsigned char>(data[7 + i]);
+    if (at % 2 == 0) {
+      cells[at / 2].ch = byte;
+    } else {
+      cells[at / 2].attr = byte;
+    }
+  }
+}
+
+void Console::openInput(const std::string& name) {
+  deliverEvents();
+  file_mode_ = FileMode::kNone;
+  if (int err = files_.readFile(name, &file_data_)) fail(errorCodeFromErrno(err));
+  file_mode_ = FileMode::kInput;
+  file_name_ = name;
+  file_pos_ = 0;
+}
+
+void Console::openOutput(const std::string& name) {
+  deliverEvents();
+  file_mode_ = FileMode::kOutput;
+  file_name_ = name;
+  file_data_.clear();
+}
+
+void Console::requireFile(bool output) {
+  if (file_mode_ != (output ? FileMode::kOutput : FileMode::kInput)) fail(kBadFileMode);
+}
+
+namespace {
+
+// The line that starts at `pos` (without its CR LF or LF) and the position
+// after its end.
+std::string_view lineAt(const std::string& data, size_t pos, size_t* next) {
+  size_t end = data.find('\n', pos);
+  if (end == std::string::npos) {
+    *next = data.size();
+    end = data.size();
+  } else {
+    *next = end + 1;
+  }
+  std::string_view line(data.data() + pos, end - pos);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+std::optional<float> Console::readNumber() {
+  deliverEvents();
+  requireFile(false);
+  if (file_pos_ >= file_data_.size()) fail(kInputPastEnd);
+  size_t next;
+  std::string_view line = lineAt(file_data_, file_pos_, &next);
+  file_pos_ = next;
+  return parseNumber(line);
+}
+
+std::string Console::readText() {
+  deliverEvents();
+  requireFile(false);
+  if (file_pos_ >= file_data_.size()) fail(kInputPastEnd);
+  size_t next;
+  std::string_view line = lineAt(file_data_, file_pos_, &next);
+  file_pos_ = next;
+  size_t first = line.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(line.substr(first));
+}
+
+void Console::writeLine(std::string_view text) {
+  deliverEvents();
+  requireFile(true);
+  file_data_.append(text);
+  file_data_.append("\r\n");
+}
+
+void Console::writeNumberLine(float x) { writeLine(formatNumber(x)); }
+
+void Console::closeFiles() {
+  deliverEvents();
+  FileMode mode = file_mode_;
+  file_mode_ = FileMode::kNone;
+  if (mode == FileMode::kOutput) {
+    if (int err = files_.replaceFile(file_name_, file_data_)) fail(errorCodeFromErrno(err));
+  }
+  file_data_.clear();
+}
+
+// --- Ending and failures ------------------------------------------------------
+
+void Console::endProgram() { throw ProgramExit{0}; }
+
+void Console::setErrorHandler(ErrorHandler handler) { error_handler_ = std::move(handler); }
+
+void Console::fail(int error_code) {
+  if (!error_handler_) throw ConsoleError{error_code};
+  if (failed_) throw ProgramExit{0};  // a failure inside the error screen itself
+  failed_ = true;
+  error_handler_(error_code);
+  throw ProgramExit{0};
+}
+
+void Console::finish() {
+  platform_.present(screen_);
+  waitUntil(tone_end_);
+}
+
+}  // namespace zarn
