@@ -1,0 +1,371 @@
+#include "bank/question_bank.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zarn {
+
+extern const char kQuestionText[];
+extern const std::size_t kQuestionTextSize;
+
+namespace {
+
+constexpr int kEntries = 100;
+
+const QuestionBank& bank() {
+  static const QuestionBank filled = [] {
+    QuestionBank b;
+    fillQuestionBank(b);
+    return b;
+  }();
+  return filled;
+}
+
+std::string label(int n) {
+  return "entry " + std::to_string(n) + ": " + bank().entry(n).question_lines[0];
+}
+
+bool hasQuote(const std::string& s) { return s.find('"') != std::string::npos; }
+
+long quoteCount(const std::string& s) { return std::count(s.begin(), s.end(), '"'); }
+
+// A whole text in double quotes, with none inside: how a story title is written.
+bool isQuotedTitle(const std::string& s) {
+  return s.size() >= 3 && s.front() == '"' && s.back() == '"' && quoteCount(s) == 2;
+}
+
+int quotedAnswers(const QuestionEntry& e) {
+  return static_cast<int>(std::count_if(e.answers.begin(), e.answers.end(), isQuotedTitle));
+}
+
+// Runs of underscores in the text, by length.
+std::vector<std::size_t> underscoreRuns(const std::string& s) {
+  std::vector<std::size_t> runs;
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] != '_') {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < s.size() && s[i] == '_') ++i;
+    runs.push_back(i - start);
+  }
+  return runs;
+}
+
+int countEntries(const std::function<bool(const QuestionEntry&)>& pred) {
+  int count = 0;
+  for (int n = 1; n <= kEntries; ++n) count += pred(bank().entry(n)) ? 1 : 0;
+  return count;
+}
+
+// The blocks of the embedded text as they stand in the file, notes left out.
+std::vector<std::string> textBlocks() {
+  std::vector<std::string> blocks;
+  std::istringstream in(std::string(kQuestionText, kQuestionTextSize));
+  std::string line;
+  std::string block;
+  while (std::getline(in, line)) {
+    if (line.starts_with('#')) continue;
+    if (line.empty()) {
+      if (!block.empty()) blocks.push_back(block);
+      block.clear();
+    } else {
+      block += line + '\n';
+    }
+  }
+  if (!block.empty()) blocks.push_back(block);
+  return blocks;
+}
+
+// How an entry is written in the text: one tagged line per non-empty field.
+std::string blockOf(const QuestionEntry& e) {
+  std::string block = "H: " + e.category_heading + '\n';
+  for (const std::string& q : e.question_lines)
+    if (!q.empty()) block += "Q: " + q + '\n';
+  for (const std::string& a : e.answers) block += "A: " + a + '\n';
+  for (const std::string& x : e.explanation_lines)
+    if (!x.empty()) block += "E: " + x + '\n';
+  return block;
+}
+
+// The words of a text in order, lower-cased: runs of letters and apostrophes.
+std::vector<std::string> wordList(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : text + ' ') {
+    if (std::isalpha(static_cast<unsigned char>(c)) || (c == '\'' && !word.empty())) {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!word.empty()) {
+      while (word.back() == '\'') word.pop_back();
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// The series guide every entry is drawn from.
+std::string guideText() {
+  std::ifstream in(std::string(ZARN_SOURCE_DIR) + "/src/bank/SERIES.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The story titles listed in the guide: the story table and the specials.
+std::set<std::string> guideTitles() {
+  std::istringstream in(guideText());
+  const std::regex story(R"(^\| \d+ \| ("[^"]+") \|)");
+  const std::regex special(R"(^- ("[^"]+") \()");
+  std::set<std::string> titles;
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line))
+    if (std::regex_search(line, m, story) || std::regex_search(line, m, special))
+      titles.insert(m[1]);
+  return titles;
+}
+
+TEST(QuestionBankText, EveryLineOfTheTextLandsInItsEntry) {
+  // Each block must read back exactly as the bank holds it: an unknown tag, a
+  // missing separator, a fifth answer or a CR would all make a block differ.
+  const std::vector<std::string> blocks = textBlocks();
+  ASSERT_EQ(blocks.size(), static_cast<std::size_t>(kEntries));
+  for (int n = 1; n <= kEntries; ++n)
+    EXPECT_EQ(blocks[static_cast<std::size_t>(n - 1)], blockOf(bank().entry(n))) << "entry " << n;
+  EXPECT_EQ(kQuestionText[kQuestionTextSize], '\0');
+  EXPECT_EQ(std::string(kQuestionText, kQuestionTextSize).find('\0'), std::string::npos);
+}
+
+TEST(QuestionBankText, FillingAgainReplacesEveryField) {
+  QuestionBank b;
+  fillQuestionBank(b);
+  for (QuestionEntry& e : b.entries) {
+    e.category_heading = "STALE";
+    e.question_lines = {"stale", "stale"};
+    e.answers = {"x", "x", "x", "x"};
+    e.explanation_lines = {"stale", "stale"};
+  }
+  fillQuestionBank(b);
+  for (int n = 1; n <= kEntries; ++n)
+    EXPECT_EQ(blockOf(b.entry(n)), blockOf(bank().entry(n))) << "entry " << n;
+}
+
+TEST(QuestionBank, EntryNumbersRunFromOneToHundred) {
+  const QuestionBank& b = bank();
+  EXPECT_EQ(&b.entry(1), &b.entries.front());
+  EXPECT_EQ(&b.entry(100), &b.entries.back());
+  EXPECT_EQ(&b.entry(42), &b.entries[41]);
+}
+
+#ifndef NDEBUG
+TEST(QuestionBankDeathTest, NumbersOutsideOneToHundredAreCaught) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(bank().entry(0), "");
+  EXPECT_DEATH(bank().entry(101), "");
+}
+#endif
+
+TEST(QuestionBankContent, EveryEntryIsCompleteAndFitsItsRow) {
+  for (int n = 1; n <= kEntries; ++n) {
+    SCOPED_TRACE(label(n));
+    const QuestionEntry& e = bank().entry(n);
+
+    const std::string& h = e.category_heading;
+    EXPECT_GE(h.size(), 4u);
+    EXPECT_LE(h.size(), 18u);
+    EXPECT_TRUE(std::all_of(h.begin(), h.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || c == ' ' || c == '-' || c == '\'';
+    })) << h;
+
+    EXPECT_GE(e.question_lines[0].size(), 17u);
+    EXPECT_LE(e.question_lines[0].size(), 73u);
+    if (!e.question_lines[1].empty()) {
+      EXPECT_GE(e.question_lines[1].size(), 7u);
+      EXPECT_LE(e.question_lines[1].size(), 70u);
+    }
+    for (const std::string& a : e.answers) {
+      EXPECT_GE(a.size(), 1u);
+      EXPECT_LE(a.size(), 47u);
+    }
+    if (!e.explanation_lines[0].empty()) {
+      EXPECT_GE(e.explanation_lines[0].size(), 37u);
+      EXPECT_LE(e.explanation_lines[0].size(), 75u);
+    }
+    if (!e.explanation_lines[1].empty()) {
+      EXPECT_FALSE(e.explanation_lines[0].empty()) << "explanation line 2 without line 1";
+      EXPECT_GE(e.explanation_lines[1].size(), 9u);
+      EXPECT_LE(e.explanation_lines[1].size(), 73u);
+    }
+
+    const std::vector<std::string> texts = {h,
+                                            e.question_lines[0],
+                                            e.question_lines[1],
+                                            e.answers[0],
+                                            e.answers[1],
+                                            e.answers[2],
+                                            e.answers[3],
+                                            e.explanation_lines[0],
+                                            e.explanation_lines[1]};
+    for (const std::string& t : texts) {
+      EXPECT_TRUE(std::all_of(t.begin(), t.end(), [](char c) { return c >= 32 && c <= 126; })) << t;
+      if (t.empty()) continue;
+      EXPECT_NE(t.front(), ' ') << '[' << t << ']';
+      EXPECT_NE(t.back(), ' ') << '[' << t << ']';
+      EXPECT_EQ(t.find("  "), std::string::npos) << '[' << t << ']';
+    }
+  }
+}
+
+TEST(QuestionBankContent, LineCountsMatchTheDesign) {
+  EXPECT_EQ(countEntries([](const QuestionEntry& e) { return !e.question_lines[1].empty(); }), 35);
+  EXPECT_EQ(countEntries([](const QuestionEntry& e) { return !e.explanation_lines[0].empty(); }),
+            48);
+  EXPECT_EQ(countEntries([](const QuestionEntry& e) { return !e.explanation_lines[1].empty(); }),
+            13);
+}
+
+TEST(QuestionBankContent, HeadingsAreSharedAsDesigned) {
+  std::map<std::string, int> uses;
+  for (int n = 1; n <= kEntries; ++n) ++uses[bank().entry(n).category_heading];
+  std::vector<int> shares;
+  for (const auto& [heading, count] : uses) shares.push_back(count);
+  std::sort(shares.rbegin(), shares.rend());
+
+  std::vector<int> expected = {21, 13, 8, 4, 4, 3, 3, 2, 2, 2, 2, 2};
+  expected.insert(expected.end(), 34, 1);
+  EXPECT_EQ(uses.size(), 46u);
+  EXPECT_EQ(shares, expected);
+}
+
+TEST(QuestionBankContent, TitlesAndQuotationsAreWhereTheyBelong) {
+  const std::set<std::string> titles = guideTitles();
+  ASSERT_EQ(titles.size(), 32u) << "the guide lists 30 stories and 2 specials";
+
+  int all_titles = 0;
+  int three_titles = 0;
+  for (int n = 1; n <= kEntries; ++n) {
+    SCOPED_TRACE(label(n));
+    const QuestionEntry& e = bank().entry(n);
+    const int quoted = quotedAnswers(e);
+    all_titles += quoted == 4 ? 1 : 0;
+    three_titles += quoted == 3 ? 1 : 0;
+    for (const std::string& a : e.answers) {
+      // Any answer with a quote in it names a story, so it is a whole title the guide knows.
+      if (hasQuote(a)) {
+        EXPECT_TRUE(isQuotedTitle(a)) << a;
+        EXPECT_TRUE(titles.contains(a)) << a << " is not a story in SERIES.md";
+      }
+    }
+    // A quotation may open in question line 1 and close in line 2, so the
+    // balance is taken over both lines together.
+    EXPECT_EQ(quoteCount(e.question_lines[0] + e.question_lines[1]) % 2, 0);
+    EXPECT_EQ(quoteCount(e.explanation_lines[0] + e.explanation_lines[1]) % 2, 0);
+    EXPECT_FALSE(hasQuote(e.category_heading));
+  }
+  EXPECT_EQ(all_titles, 35);
+  EXPECT_EQ(three_titles, 1);
+  EXPECT_EQ(countEntries([](const QuestionEntry& e) {
+              return hasQuote(e.question_lines[0]) || hasQuote(e.question_lines[1]);
+            }),
+            40);
+  EXPECT_EQ(countEntries([](const QuestionEntry& e) {
+              return hasQuote(e.explanation_lines[0]) || hasQuote(e.explanation_lines[1]);
+            }),
+            18);
+}
+
+TEST(QuestionBankContent, FillInEntriesHaveOneGapEach) {
+  int fill_ins = 0;
+  for (int n = 1; n <= kEntries; ++n) {
+    SCOPED_TRACE(label(n));
+    const QuestionEntry& e = bank().entry(n);
+    // Joined with a blank, so a gap can never seem to run across the line break.
+    const std::vector<std::size_t> runs =
+        underscoreRuns(e.question_lines[0] + ' ' + e.question_lines[1]);
+    if (!runs.empty()) {
+      ++fill_ins;
+      ASSERT_EQ(runs.size(), 1u);
+      EXPECT_GE(runs[0], 3u);
+      EXPECT_LE(runs[0], 18u);
+    }
+    for (const std::string& t : {e.category_heading, e.answers[0], e.answers[1], e.answers[2],
+                                 e.answers[3], e.explanation_lines[0], e.explanation_lines[1]})
+      EXPECT_EQ(t.find('_'), std::string::npos) << t;
+  }
+  EXPECT_EQ(fill_ins, 12);
+}
+
+TEST(QuestionBankContent, NoEntryRepeatsAnAnswer) {
+  for (int n = 1; n <= kEntries; ++n) {
+    SCOPED_TRACE(label(n));
+    std::set<std::string> seen;
+    for (std::string a : bank().entry(n).answers) {
+      std::transform(a.begin(), a.end(), a.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
+      EXPECT_TRUE(seen.insert(a).second) << a;
+    }
+  }
+}
+
+TEST(QuestionBankContent, TwoLineQuestionsBreakBetweenWords) {
+  // A word torn in two shows as two pieces that join into a word the series
+  // uses ("o" + "ut"), so the words either side of a break must not.
+  std::vector<std::string> vocabulary = wordList(guideText());
+  ASSERT_FALSE(vocabulary.empty());
+  for (int n = 1; n <= kEntries; ++n) {
+    const std::vector<std::string> words = wordList(blockOf(bank().entry(n)));
+    vocabulary.insert(vocabulary.end(), words.begin(), words.end());
+  }
+  const std::set<std::string> known(vocabulary.begin(), vocabulary.end());
+
+  for (int n = 1; n <= kEntries; ++n) {
+    const QuestionEntry& e = bank().entry(n);
+    const std::string& first = e.question_lines[0];
+    const std::string& second = e.question_lines[1];
+    if (second.empty()) continue;
+    SCOPED_TRACE(label(n));
+    // Broken only because it does not fit: joined by one blank it would not fit a row.
+    EXPECT_GT(first.size() + 1 + second.size(), 73u);
+    // Line 1 ends a word and line 2 starts the next one, not a hyphen, blank
+    // or punctuation mark torn from the word before it.
+    EXPECT_NE(first.back(), '-');
+    EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(second.front())) || second.front() == '"')
+        << second;
+    const std::vector<std::string> before = wordList(first);
+    const std::vector<std::string> after = wordList(second);
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(after.empty());
+    EXPECT_FALSE(known.contains(before.back() + after.front()))
+        << before.back() << " | " << after.front();
+  }
+}
+
+TEST(QuestionBankContent, TheLongestAnswerIsUsuallyWrong) {
+  // A player who always picks the longest answer must lose more than he wins.
+  const int longest_is_correct = countEntries([](const QuestionEntry& e) {
+    return std::all_of(e.answers.begin() + 1, e.answers.end(),
+                       [&](const std::string& a) { return e.answers[0].size() > a.size(); });
+  });
+  EXPECT_LT(longest_is_correct, kEntries / 2);
+  const int shortest_is_correct = countEntries([](const QuestionEntry& e) {
+    return std::all_of(e.answers.begin() + 1, e.answers.end(),
+                       [&](const std::string& a) { return e.answers[0].size() < a.size(); });
+  });
+  EXPECT_LT(shortest_is_correct, kEntries / 2);
+}
+
+}  // namespace
+}  // namespace zarn

@@ -1,0 +1,14 @@
+#include "shell/display_mode.h"
+
+#include "console/console.h"
+
+namespace zarn {
+
+void readDisplayMode(Console& console, DisplayMode& mode) {
+  console.openInput("monitor.dat");
+  // A setting that holds no number is no failure; it selects neither mode.
+  mode.value = console.readNumber().value_or(-1.0f);
+  console.closeFiles();
+}
+
+}  // namespace zarn

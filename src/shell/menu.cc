@@ -1,0 +1,242 @@
+#include "shell/menu.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "game/game.h"
+#include "scores/results.h"
+
+namespace zarn {
+
+namespace {
+
+// Code page 437 line drawing.
+constexpr char kCross = '\xC5';       // the background pattern
+constexpr char kVertical = '\xB3';    // side of the box
+constexpr char kHorizontal = '\xC4';  // top, bottom and dividers
+
+enum class MenuItem { Play = 1, Instructions, HighScores, Quit };
+
+struct MenuItemText {
+  MenuItem value;
+  const char* label;     // 15 characters: the highlight shows ">" and this
+  const char* box_line;  // 31 characters from column 22; the text starts at 24
+  char letter;           // the item's key, in either case
+};
+
+constexpr std::array<MenuItemText, 4> kMenuItems = {{
+    {MenuItem::Play, "(P)lay Game    ", "\xB3 (P)lay Game                 \xB3", 'P'},
+    {MenuItem::Instructions, "(I)nstructions ", "\xB3 (I)nstructions              \xB3", 'I'},
+    {MenuItem::HighScores, "(H)ighscores   ", "\xB3 (H)ighscores                \xB3", 'H'},
+    {MenuItem::Quit, "(Q)uit to DOS  ", "\xB3 (Q)uit to DOS               \xB3", 'Q'},
+}};
+
+constexpr const char* kHelpLines[3] = {
+    "\xB3 Type letter indicated in    \xB3",
+    "\xB3 brackets or use arrow keys  \xB3",
+    "\xB3 and enter to make selection.\xB3",
+};
+
+constexpr const char* kTitle = "Zarnovelle Trivia Game Vol.1";
+
+constexpr int kFirstItemRow = 8;  // item n is on row n + 7
+constexpr int kItemColumn = 24;
+
+const MenuItemText& itemText(int number) { return kMenuItems[static_cast<size_t>(number - 1)]; }
+
+// A box row from corner to corner: `left`, 29 strokes, `right`.
+std::string ruleLine(char left, char right) {
+  return std::string(1, left) + std::string(29, kHorizontal) + std::string(1, right);
+}
+
+// The box text of rows 7 to 16 (row 6, the title row, is drawn in pieces).
+std::string boxText(int row) {
+  if (row == 7 || row == 12) return ruleLine('\xC3', '\xB4');
+  if (row >= kFirstItemRow && row < kFirstItemRow + 4) return itemText(row - 7).box_line;
+  if (row >= 13 && row <= 15) return kHelpLines[row - 13];
+  return ruleLine('\xC0', '\xD9');  // row 16
+}
+
+void writeHighlight(Console& console, int item, int fg, int bg) {
+  console.setColor(fg, bg);
+  console.locate(item + 7, kItemColumn);
+  console.printText(std::string(">") + itemText(item).label);
+}
+
+void moveSelection(App& app, bool up) {
+  MenuState& menu = app.menu;
+  // Reserved arrows reach this handler at any time; only the waiting menu
+  // acts on them.
+  if (!menu.waiting) return;
+  Console& console = app.console;
+  if (app.display_mode.isColour()) {
+    menu.highlight_foreground = 1;
+    menu.highlight_background = 15;
+  } else {
+    menu.highlight_foreground = 15;
+    menu.highlight_background = 1;
+  }
+  console.setColor(15, 1);
+  console.locate(menu.selected_item + 7, kItemColumn);
+  console.printText(std::string(itemText(menu.selected_item).label) + "  ");
+  if (up) {
+    menu.selected_item = menu.selected_item == 1 ? 4 : menu.selected_item - 1;
+  } else {
+    menu.selected_item = menu.selected_item == 4 ? 1 : menu.selected_item + 1;
+  }
+  writeHighlight(console, menu.selected_item, menu.highlight_foreground, menu.highlight_background);
+}
+
+void moveSelectionUp(App& app) { moveSelection(app, true); }
+void moveSelectionDown(App& app) { moveSelection(app, false); }
+
+// Draws the whole menu with item 1 selected. The arrow keys are reserved at
+// the first drawing and stay so for the rest of the run.
+void drawMainMenu(App& app, bool reserve_arrows) {
+  Console& console = app.console;
+  console.timerOff();
+  console.clearScreen();
+
+  // The background fills from the outside in, a pair of rows at a time.
+  console.setColor(4);
+  const std::string background(80, kCross);
+  for (int k = 0; k < 12; ++k) {
+    for (int row : {1 + k, 24 - k}) {
+      console.locate(row, 1);
+      console.printText(background);
+    }
+  }
+
+  console.locate(5, 20);
+  console.printText(std::string(2, kCross));
+  console.setColor(15, 1);
+  console.printText(ruleLine('\xDA', '\xBF'));
+
+  for (int row = 6; row <= 16; ++row) {
+    console.setColor(12, 0);
+    console.locate(row, 20);
+    console.printText(std::string(2, kCross));
+    console.setColor(15, 1);
+    if (row == 6) {
+      console.printText(std::string(1, kVertical) + " ");
+      console.setColor(4);
+      console.printText(kTitle);
+      console.setColor(15);
+      console.printText(std::string(1, kVertical));
+    } else {
+      console.printText(boxText(row));
+    }
+  }
+
+  console.setColor(12, 0);
+  console.locate(17, 20);
+  console.printText(std::string(31, kCross));
+
+  // The first highlight tests for mono, the later ones for colour, so a
+  // setting that is neither starts in colour and moves in mono.
+  writeHighlight(console, 1, 1, 15);
+  if (app.display_mode.isMono()) writeHighlight(console, 1, 15, 1);
+  app.menu.selected_item = 1;
+
+  if (reserve_arrows) {
+    console.setArrowHandler(scan::kUp, [&app] { moveSelectionUp(app); });
+    console.setArrowHandler(scan::kLeft, [&app] { moveSelectionUp(app); });
+    console.setArrowHandler(scan::kRight, [&app] { moveSelectionDown(app); });
+    console.setArrowHandler(scan::kDown, [&app] { moveSelectionDown(app); });
+  }
+}
+
+std::optional<MenuItem> itemOfLetter(const Key& key) {
+  if (key.size() != 1) return std::nullopt;
+  for (const MenuItemText& item : kMenuItems) {
+    if (key[0] == item.letter || key[0] == item.letter - 'A' + 'a') return item.value;
+  }
+  return std::nullopt;
+}
+
+// Marks the menu as waiting for as long as its key loop runs.
+class WaitingScope {
+ public:
+  explicit WaitingScope(bool& waiting) : waiting_(waiting) { waiting_ = true; }
+  ~WaitingScope() { waiting_ = false; }
+  WaitingScope(const WaitingScope&) = delete;
+  WaitingScope& operator=(const WaitingScope&) = delete;
+
+ private:
+  bool& waiting_;
+};
+
+// The key loop: arrows move the selection on the way; returns Enter or an
+// item's letter. Other keys are dropped without a sound.
+Key awaitMenuKey(App& app) {
+  Console& console = app.console;
+  WaitingScope waiting(app.menu.waiting);
+  for (;;) {
+    console.pollEvents();
+    Key key = console.pollKey();
+    if (key == "\r" || itemOfLetter(key)) return key;
+  }
+}
+
+void clearForLeaving(Console& console) {
+  console.setColor(15, 0);
+  console.clearScreen();
+}
+
+void showInstructions(App& app) {
+  Console& console = app.console;
+  console.setColor(15, 0);
+  console.clearScreen();
+  console.loadScreenImage("003.scr");
+  // Reserved arrow keys never arrive here, so they do not end the wait.
+  while (console.pollKey().empty()) {
+  }
+}
+
+// Runs the item's screen; returns when the next pass of the menu is due.
+void runMenuItem(App& app, MenuItem item) {
+  Console& console = app.console;
+  switch (item) {
+    case MenuItem::Play:
+      clearForLeaving(console);
+      startGame(app);
+      return;
+    case MenuItem::Instructions:
+      showInstructions(app);
+      return;
+    case MenuItem::HighScores:
+      // The table viewer is the results screen of an empty game.
+      console.setColor(1, 0);
+      app.game.correct_count = 0;
+      app.game.score = 0;
+      app.game.question_number = 0;
+      showResultsScreen(app);
+      return;
+    case MenuItem::Quit:
+      clearForLeaving(console);
+      console.endProgram();
+  }
+}
+
+void activateMenuItem(App& app) { runMenuItem(app, itemText(app.menu.selected_item).value); }
+
+}  // namespace
+
+void enterMainMenu(App& app) {
+  // One loop carries every pass: a screen that ends in the menu returns
+  // here, so no call chain grows however long the run.
+  for (bool first_pass = true;; first_pass = false) {
+    drawMainMenu(app, first_pass);
+    Key key = awaitMenuKey(app);
+    if (key == "\r") {
+      activateMenuItem(app);
+    } else {
+      runMenuItem(app, *itemOfLetter(key));
+    }
+  }
+}
+
+}  // namespace zarn

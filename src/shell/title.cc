@@ -1,0 +1,28 @@
+#include "shell/title.h"
+
+#include "console/console.h"
+
+namespace zarn {
+
+void showTitleScreen(App& app) {
+  Console& console = app.console;
+  console.clearScreen();
+  console.setColor(15);
+  // Two separate tests, so a setting that is neither 1 nor 0 loads nothing.
+  if (app.display_mode.isColour()) console.loadScreenImage("001.scr");
+  if (app.display_mode.isMono()) console.loadScreenImage("001.sci");
+  console.setTimer(5, [&console] { showTitlePrompt(console); });
+  console.timerOn();
+  while (console.pollKey().empty()) {
+  }
+}
+
+void showTitlePrompt(Console& console) {
+  console.setColor(14);
+  console.locate(23, 1);
+  console.tone(680, 1);
+  console.printLine("Press any key...");
+  console.timerOff();
+}
+
+}  // namespace zarn
