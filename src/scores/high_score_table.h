@@ -1,0 +1,47 @@
+// The ten-row high-score table and its file "highscor.sys": twenty CR LF
+// lines, a name line and a score line (" 1250 ") for each row, best first.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace zarn {
+
+class Console;
+
+inline constexpr int kHighScoreRows = 10;
+inline constexpr const char* kHighScoreFile = "highscor.sys";
+
+struct HighScoreEntry {
+  // Exactly as typed (0 to 18 bytes), or as found in the file, which may
+  // hold a longer one; never cut here.
+  std::string name;
+  float score = 0;
+};
+
+struct HighScoreTable {
+  // rows[0] is row 1, the best.
+  std::array<HighScoreEntry, kHighScoreRows> rows;
+};
+
+// Reads all ten rows from "highscor.sys". A name line loses its leading
+// spaces and keeps everything else (commas and quotes included); a score line
+// is the number at its start, the rest passed over, and one that holds no
+// number reads as 0. Lines after the twentieth are not read. A missing file
+// fails with 53, one with fewer than twenty lines with 62 (through the
+// console's error handler).
+HighScoreTable readHighScoreFile(Console& console);
+
+// Puts `name` with `score` at the first row whose score is strictly below it
+// (so it goes below equal scores), moving the rows under it down by one with
+// their names; the old row 10 is dropped. A score that beats no row changes
+// nothing.
+void insertHighScore(HighScoreTable& table, std::string name, float score);
+
+// Replaces "highscor.sys" with the table, whole or not at all: a failure
+// goes to the error handler with its code (61 disk full, 67, 70 read-only
+// file system, 75 read-only file or a directory of that name) and leaves
+// the old file as it was.
+void saveHighScoreFile(Console& console, const HighScoreTable& table);
+
+}  // namespace zarn

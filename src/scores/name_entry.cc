@@ -1,0 +1,91 @@
+#include "scores/name_entry.h"
+
+#include "console/console.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr size_t kMaxNameLength = 18;
+constexpr int kFieldRow = 8;
+constexpr int kFieldColumn = 22;
+constexpr char kCursorLeft = '\x1d';
+
+// One byte that can stand in a name: the printable ASCII characters and the
+// code page 437 letters and signs a terminal may deliver (128..254). Keys
+// without a character (a 0 byte and a scan code) and control characters
+// have no place in a name; 127 and 255 neither.
+bool isNameCharacter(const Key& key) {
+  if (key.size() != 1) return false;
+  const auto c = static_cast<unsigned char>(key[0]);
+  return (c >= 32 && c <= 126) || (c >= 128 && c <= 254);
+}
+
+// Reads keys into the field at the cursor until Enter.
+std::string typeName(Console& console) {
+  std::string name;
+  for (;;) {
+    const Key key = console.waitKey();
+    if (key == "\r") return name;
+    if (key == "\b") {
+      if (name.empty()) continue;
+      name.pop_back();
+      console.printText(std::string{kCursorLeft, ' ', kCursorLeft});
+    } else if (isNameCharacter(key) && name.size() < kMaxNameLength) {
+      console.printText(key);
+      name += key;
+    }
+  }
+}
+
+}  // namespace
+
+std::string shownName(std::string_view name) {
+  std::string shown(name.substr(0, kShownNameLength));
+  for (char& c : shown) {
+    if (c == kCursorLeft) c = ' ';
+  }
+  return shown;
+}
+
+void enterHighScoreName(App& app, HighScoreTable& table) {
+  Console& console = app.console;
+  console.setColor(15);
+  console.locate(7, 10);
+  console.printLine("Congratulations!  You made it on the highscore list!");
+  console.locate(kFieldRow, 10);
+  console.printText("Enter Name: ");
+  console.setColor(0, 15);
+  console.locate(kFieldRow, kFieldColumn);
+  console.printLine(std::string(kMaxNameLength, ' '));
+  console.locate(kFieldRow, kFieldColumn);
+  std::string name = typeName(console);
+  insertHighScore(table, std::move(name), app.game.score);
+  writeHighScoreFile(console, table);
+}
+
+void writeHighScoreFile(Console& console, const HighScoreTable& table) {
+  console.setColor(15, 0);
+  for (int r = 1; r <= kHighScoreRows; ++r) {
+    const HighScoreEntry& row = table.rows[static_cast<size_t>(r - 1)];
+    // The blanks start at column 14, so an empty name leaves column 13 as it
+    // was: the table has always been redrawn this way.
+    console.locate(10 + r, 14);
+    console.printLine(std::string(53, ' '));
+    console.locate(10 + r, kNameColumn);
+    console.printLine(shownName(row.name));
+    console.locate(10 + r, kScoreColumn);
+    console.printNumberLine(row.score);
+  }
+  saveHighScoreFile(console, table);
+  pressAnyKey(console);
+}
+
+void pressAnyKey(Console& console) {
+  console.locate(23, 32);
+  console.printLine("Press any key...");
+  while (console.pollKey().empty()) {
+  }
+}
+
+}  // namespace zarn

@@ -1,0 +1,188 @@
+#include "scores/name_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scores/scores_test_support.h"
+
+namespace zarn {
+namespace {
+
+constexpr const char* kCongratulations = "Congratulations!  You made it on the highscore list!";
+
+// The 18 cells of the name field, as UTF-8.
+std::string fieldText(const Screen& screen) {
+  return cp437ToUtf8(screen.rowBytes(8).substr(21, 18));
+}
+
+TEST(NameEntryTest, TheFieldBeforeTheFirstKey) {
+  ResultsRig rig;
+  rig.setGame(5000, 20, 23);
+  EXPECT_FALSE(rig.run({}));
+  ASSERT_EQ(rig.waits.size(), 1u);
+  const Screen& s = rig.waits[0];
+  ExpectedScreen rows;
+  rows.put(7, 10, kCongratulations, 15).put(8, 10, "Enter Name: ", 15);
+  EXPECT_EQ(s.rowUtf8(7), rows.rowUtf8(7));
+  EXPECT_EQ(s.rowUtf8(8), rows.rowUtf8(8));
+  EXPECT_EQ(s.at(7, 10).attr, 0x0F);
+  EXPECT_EQ(s.at(8, 21).attr, 0x0F);
+  for (int col = 22; col <= 39; ++col) EXPECT_EQ(s.at(8, col).attr, 0x70) << col;
+  EXPECT_EQ(attrBackground(s.at(8, 40).attr), 0);
+  EXPECT_EQ(s.cursorRow(), 8);
+  EXPECT_EQ(s.cursorCol(), 22);
+  // Nothing else yet: no prompt, the table as read.
+  EXPECT_EQ(s.rowUtf8(23), std::string(80, ' '));
+  EXPECT_EQ(s.rowUtf8(11), resultsFrame(standardRows()).rowUtf8(11));
+}
+
+TEST(NameEntryTest, FieldKeys) {
+  const std::string eighteen = "ABCDEFGHIJKLMNOPQR";
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;  // Enter is added
+    std::string name;       // as saved (bytes)
+    std::string field;      // as shown (UTF-8), trailing blanks left off
+  };
+  auto keys = [](std::string_view chars) { return typed(chars); };
+  const Case cases[] = {
+      {"empty name", {}, "", ""},
+      {"eighteen", keys(eighteen), eighteen, eighteen},
+      {"the nineteenth dropped", keys(eighteen + "ST"), eighteen, eighteen},
+      {"backspace at 0", keys("\b\bAB"), "AB", "AB"},
+      {"backspace after", keys("ABC\b\bD"), "AD", "AD"},
+      {"backspace frees a place", keys(eighteen + "S\bZ"), "ABCDEFGHIJKLMNOPQZ",
+       "ABCDEFGHIJKLMNOPQZ"},
+      {"all gone", keys("AB\b\b\b"), "", ""},
+      {"leading spaces kept", keys("  Al"), "  Al", "  Al"},
+      {"keys without a character",
+       {scanKey(scan::kF1), scanKey(scan::kUp), scanKey(scan::kHome), "A", scanKey(scan::kDelete)},
+       "A",
+       "A"},
+      {"control characters", keys("\x01\x1b\t\nB\x7f\x1d\xff"), "B", "B"},
+      {"code page 437 letters", keys("Ren\x82\xE1"), "Ren\x82\xE1", "René\u00DF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResultsRig rig;
+    rig.setGame(5000, 20, 23);
+    std::vector<Key> name_keys = c.keys;
+    name_keys.push_back("\r");
+    ASSERT_TRUE(rig.run({name_keys, {" "}}));
+    ASSERT_EQ(rig.waits.size(), 2u);
+    const Screen& s = rig.waits[1];
+    std::string field = c.field;
+    size_t shown = 0;
+    for (size_t pos = 0; pos < field.size(); ++shown) decodeUtf8(field, &pos);
+    field += std::string(18 - shown, ' ');
+    EXPECT_EQ(fieldText(s), field);
+    for (int col = 22; col <= 39; ++col) EXPECT_EQ(s.at(8, col).attr, 0x70) << col;
+    // Nothing ever shows past the field.
+    EXPECT_EQ(s.at(8, 40), (Cell{' ', s.at(8, 41).attr}));
+    EXPECT_EQ(attrBackground(s.at(8, 40).attr), 0);
+    // Row 1 of the file is the new name.
+    EXPECT_EQ(rig.file().substr(0, c.name.size() + 10), c.name + "\r\n 5000 \r\n");
+  }
+}
+
+TEST(NameEntryTest, InsertRedrawSaveAndBack) {
+  ResultsRig rig;
+  rig.setGame(650, 7, 10);
+  ASSERT_TRUE(rig.run({typed("Wren\r"), {" "}}));
+  ASSERT_EQ(rig.waits.size(), 2u);
+
+  std::vector<TableRow> rows = standardRows();
+  rows.insert(rows.begin() + 4, TableRow{"Wren", 650});
+  rows.pop_back();
+  EXPECT_EQ(rig.file(),
+            "Row 1\r\n 1000 \r\nRow 2\r\n 900 \r\nRow 3\r\n 800 \r\nRow 4\r\n 700 \r\n"
+            "Wren\r\n 650 \r\nRow 5\r\n 600 \r\nRow 6\r\n 500 \r\nRow 7\r\n 400 \r\n"
+            "Row 8\r\n 300 \r\nRow 9\r\n 200 \r\n");
+  EXPECT_EQ(rig.files.replace_count, 1);
+
+  ExpectedScreen expected = resultsFrame(rows);
+  expected.put(5, 1, "         Questions Answered:      Questions Correct:      Score:", 1);
+  expected.put(5, 29, " 9 ", 1).put(5, 53, " 7 ", 1).put(5, 65, " 650 ", 1);
+  expected.put(6, 22, "You rank a beginner Zarnovelle fan.", 15);
+  expected.put(7, 10, kCongratulations, 15).put(8, 10, "Enter Name: ", 15).put(8, 22, "Wren", 0);
+  expected.put(23, 32, "Press any key...", 15);
+  // The field keeps its light grey: check it apart, then the rest.
+  const Screen& s = rig.waits[1];
+  for (int col = 22; col <= 39; ++col) EXPECT_EQ(attrBackground(s.at(8, col).attr), 7) << col;
+  Screen rest = s;
+  for (int col = 22; col <= 39; ++col) rest.at(8, col).attr &= 0x0F;
+  expected.expectMatches(rest);
+
+  EXPECT_EQ(rig.app.game.score, 650);
+  EXPECT_EQ(rig.app.game.correct_count, 7);
+  EXPECT_EQ(rig.app.game.question_number, 10);
+}
+
+TEST(NameEntryTest, HandMadeNamesStayInTheirColumnAndWholeInTheFile) {
+  const std::string long_name(60, 'L');
+  const std::string cursor_moves = "Tab\x1d\x1d\x1dX";  // byte 29 would move the cursor
+  std::vector<TableRow> rows = standardRows();
+  rows[2].name = long_name;
+  rows[5].name = cursor_moves;
+  ResultsRig rig(rows);
+  rig.setGame(2000, 30, 40);
+  ASSERT_TRUE(rig.run({typed("Top\r"), {" "}}));
+  ASSERT_EQ(rig.waits.size(), 2u);
+  // Before and after the save the name stops at column 62, clear of the score.
+  ExpectedScreen before;
+  before.put(13, 11, "│", 1).put(13, 13, std::string(50, 'L'), 15).put(13, 63, " 800 ", 15);
+  before.put(13, 70, "│", 1);
+  EXPECT_EQ(rig.waits[0].rowUtf8(13), before.rowUtf8(13));
+  ExpectedScreen after;
+  after.put(14, 11, "│", 1).put(14, 13, std::string(50, 'L'), 15).put(14, 63, " 800 ", 15);
+  after.put(14, 70, "│", 1);
+  EXPECT_EQ(rig.waits[1].rowUtf8(14), after.rowUtf8(14));
+  EXPECT_NE(rig.file().find("\r\n" + long_name + "\r\n 800 \r\n"), std::string::npos);
+  for (int wait = 0; wait < 2; ++wait) {
+    const int row = 16 + wait;  // row 6, then row 7 after the insertion
+    EXPECT_EQ(cp437ToUtf8(rig.waits[wait].rowBytes(row).substr(0, 22)), "          │ Tab   X   ")
+        << wait;
+  }
+  EXPECT_NE(rig.file().find("\r\n" + cursor_moves + "\r\n 500 \r\n"), std::string::npos);
+}
+
+// Every failure of the save goes to the error handler with its code after
+// the rows are redrawn and before the prompt, and the old file stays whole.
+TEST(NameEntryTest, FailedSaveKeepsTheOldTable) {
+  struct Case {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> fault;
+    int code;
+  };
+  const Case cases[] = {
+      {"disk full", [](MemoryFileSystem& fs) { fs.replace_error = ENOSPC; }, 61},
+      {"no room for a file", [](MemoryFileSystem& fs) { fs.replace_error = EMFILE; }, 67},
+      {"read-only file", [](MemoryFileSystem& fs) { fs.read_only.insert(kHighScoreFile); }, 75},
+      {"a directory of that name", [](MemoryFileSystem& fs) { fs.folders.insert(kHighScoreFile); },
+       75},
+      {"write-protected disk", [](MemoryFileSystem& fs) { fs.replace_error = EROFS; }, 70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResultsRig rig;
+    const std::string old_file = rig.file();
+    rig.setGame(5000, 20, 23);
+    // The fault appears while the name is typed, after the table was read.
+    rig.at_wait = [&](size_t n) {
+      if (n == 1) c.fault(rig.files);
+    };
+    EXPECT_EQ(rig.failureOf({typed("Wren\r"), {" "}}), c.code);
+    EXPECT_EQ(rig.file(), old_file);
+    EXPECT_EQ(rig.files.replace_count, 0);
+    const Screen& s = rig.console.screen();
+    EXPECT_EQ(s.rowBytes(11).substr(12, 4), "Wren");  // redrawn
+    EXPECT_EQ(s.rowUtf8(23), std::string(80, ' '));
+  }
+}
+
+}  // namespace
+}  // namespace zarn

@@ -1,0 +1,156 @@
+#include "scores/results.h"
+
+#include <array>
+#include <string>
+
+#include "console/console.h"
+#include "game/center.h"
+#include "scores/high_score_table.h"
+#include "scores/name_entry.h"
+
+namespace zarn {
+
+namespace {
+
+// Code page 437 frame pieces.
+constexpr char kVertical = '\xB3';
+constexpr char kHorizontal = '\xC4';
+constexpr char kTopLeft = '\xDA';
+constexpr char kBottomLeft = '\xC0';
+constexpr char kTopRight = '\xBF';
+constexpr char kBottomRight = '\xD9';
+
+constexpr int kFrameLeft = 11;
+constexpr int kFrameRight = 70;
+constexpr int kFrameTop = 10;
+constexpr int kFrameBottom = 21;
+
+struct BannerLine {
+  int colour;
+  const char* blocks;  // 48 cells from column 15: full, upper and lower half blocks
+};
+
+constexpr std::array<BannerLine, 4> kBanner = {{
+    {9,
+     "\xDB  \xDB \xDB \xDB\xDF\xDF\xDB \xDB  \xDB   \xDB\xDF\xDF\xDF \xDB\xDF\xDF\xDF "
+     "\xDB\xDF\xDF\xDB \xDB\xDF\xDF\xDB \xDB\xDF\xDF\xDF \xDB\xDF\xDF\xDF"},
+    {1,
+     "\xDB\xDC\xDC\xDB \xDB \xDB \xDC\xDC \xDB\xDC\xDC\xDB   \xDB\xDC\xDC\xDC \xDB    "
+     "\xDB  \xDB \xDB\xDC\xDC\xDF \xDB\xDC\xDC  \xDB\xDC\xDC\xDC"},
+    {9,
+     "\xDB  \xDB \xDB \xDB  \xDB \xDB  \xDB      \xDB \xDB    \xDB  \xDB \xDB  \xDB "
+     "\xDB       \xDB"},
+    {9,
+     "\xDF  \xDF \xDF \xDF\xDF\xDF\xDF \xDF  \xDF   \xDF\xDF\xDF\xDF \xDF\xDF\xDF\xDF "
+     "\xDF\xDF\xDF\xDF \xDF  \xDF \xDF\xDF\xDF\xDF \xDF\xDF\xDF\xDF"},
+}};
+
+constexpr const char* kCounterLabels =
+    "         Questions Answered:      Questions Correct:      Score:";
+
+struct Rating {
+  float at_least;
+  const char* sentence;
+};
+
+// Highest threshold first: the first one the count reaches wins.
+constexpr std::array<Rating, 6> kRatings = {{
+    {99, "!!! Excellent knowledge of Zarnovelle.  Go buy yourself a Quorix!"},
+    {90, "Professional Zarnovelle fan."},
+    {75, "You have an very impressive knowledge of Zarnovelle."},
+    {50, "You rank an above average fan of Zarnovelle."},
+    {30, "You rank a fairly knowledgable Zarnovelle fan."},
+    {10, "You rank a a below an average Zarnovelle fan."},
+}};
+constexpr const char* kBeginnerRating = "You rank a beginner Zarnovelle fan.";
+
+std::string ratingSentence(float correct_count) {
+  if (correct_count == 0) return " ";
+  for (const Rating& rating : kRatings) {
+    if (correct_count >= rating.at_least) return rating.sentence;
+  }
+  return kBeginnerRating;
+}
+
+void drawTableRows(Console& console, const HighScoreTable& table) {
+  console.setColor(15);
+  for (int r = 1; r <= kHighScoreRows; ++r) {
+    const HighScoreEntry& row = table.rows[static_cast<size_t>(r - 1)];
+    console.locate(10 + r, kNameColumn);
+    console.printLine(shownName(row.name));
+    console.locate(10 + r, kScoreColumn);
+    console.printNumberLine(row.score);
+  }
+}
+
+void drawFrame(Console& console) {
+  auto put = [&](int row, int col, char ch) {
+    console.locate(row, col);
+    console.printLine(std::string(1, ch));
+  };
+  console.setColor(1);
+  for (int r = 1; r <= kHighScoreRows; ++r) {
+    put(kFrameTop + r, kFrameRight, kVertical);
+    put(kFrameTop + r, kFrameLeft, kVertical);
+  }
+  put(kFrameTop, kFrameLeft, kTopLeft);
+  put(kFrameBottom, kFrameLeft, kBottomLeft);
+  for (int c = 1; c <= kFrameRight - kFrameLeft; ++c) {
+    put(kFrameTop, kFrameLeft + c, kHorizontal);
+    put(kFrameBottom, kFrameLeft + c, kHorizontal);
+  }
+  put(kFrameTop, kFrameRight, kTopRight);
+  put(kFrameBottom, kFrameRight, kBottomRight);
+}
+
+void drawBanner(Console& console) {
+  console.locate(1, 1);
+  for (const BannerLine& line : kBanner) {
+    console.setColor(line.colour);
+    console.printLine(std::string(14, ' ') + line.blocks);
+  }
+}
+
+void drawCounters(Console& console, const GameState& game) {
+  console.setColor(1);
+  console.locate(5, 1);
+  console.printLine(kCounterLabels);
+  // On the menu's viewer question_number is 0, not "one past none asked".
+  const float answered = game.question_number == 0 ? 0 : game.question_number - 1;
+  console.locate(5, 29);
+  console.printNumberLine(answered);
+  console.locate(5, 53);
+  console.printNumberLine(game.correct_count);
+  console.locate(5, 65);
+  console.printNumberLine(game.score);
+}
+
+void drawRating(Console& console, float correct_count) {
+  const std::string sentence = ratingSentence(correct_count);
+  console.setColor(15);
+  console.locate(6, centerColumn(static_cast<int>(sentence.size())));
+  console.printLine(sentence);
+}
+
+}  // namespace
+
+void showResultsScreen(App& app) {
+  Console& console = app.console;
+  // Read at every showing, so a table changed on disk is shown as it is now;
+  // a missing or short file ends the run here, before anything is drawn.
+  HighScoreTable table = readHighScoreFile(console);
+  console.clearScreen();
+  drawTableRows(console, table);
+  drawFrame(console);
+  drawBanner(console);
+  drawCounters(console, app.game);
+  drawRating(console, app.game.correct_count);
+  if (app.game.score > table.rows.back().score) {
+    enterHighScoreName(app, table);
+    return;
+  }
+  console.setColor(15);
+  pressAnyKey(console);
+}
+
+}  // namespace zarn
