@@ -62,13 +62,19 @@ int PosixFileSystem::readFile(const std::string& name, std::string* contents) {
 int PosixFileSystem::replaceFile(const std::string& name, std::string_view contents) {
   // The old file must be one we may write: rename() alone would replace a
   // read-only file or a directory's entry quietly, even for root.
-  mode_t mode = 0644;
+  // A new file gets the usual permissions under the umask; a replaced one
+  // keeps its own, and its owner.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  mode_t mode = 0666 & ~mask;
+  bool existed = false;
   struct stat st;
   if (::stat(name.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
     if (::access(name.c_str(), W_OK) != 0) return errno;
     mode = st.st_mode & 07777;
+    existed = true;
   } else if (errno != ENOENT) {
     return errno;
   }
@@ -85,6 +91,9 @@ int PosixFileSystem::replaceFile(const std::string& name, std::string_view conte
     return err;
   };
   if (int err = writeAll(fd, contents)) return fail(err);
+  // Keeping the owner only succeeds for root (or when it is us already); a
+  // table replaced by root otherwise becomes root's and unwritable later.
+  if (existed && ::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return fail(errno);
   if (::fchmod(fd, mode) != 0) return fail(errno);
   if (::fsync(fd) != 0) return fail(errno);
   int closed = ::close(fd);
