@@ -21,6 +21,9 @@ struct GameState {
   float bonus = 0;
   float tick_count = 0;
   bool rearm_requested = false;
+  // Raised by the countdown tick that brings the bonus to 0; the answer wait
+  // and the outcomes read it (a handler cannot end the wait itself).
+  bool time_expired = false;
   // 0 at start-up, then 1..8: the spinner frame last shown. Never reset.
   float spinner_phase = 0;
 };
