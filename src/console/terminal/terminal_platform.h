@@ -1,0 +1,58 @@
+// The platform that shows the console in a real terminal, over ncursesw:
+// the 80 x 25 screen at the top left with the PC's glyphs and colours,
+// keys decoded into the game's codes, blinking done by the program itself,
+// waits that block in the kernel, and a terminal that is always handed back
+// sane, with the last screen left on it as the PC left its screen.
+//
+// One at a time per process. main() opens it, runs the program over it and
+// destroys it; destruction (also during the unwinding of any exception)
+// drains the audio, ends curses and prints the last presented screen back
+// on the terminal's normal screen with the cursor where the program's
+// cursor stood.
+//
+// Signals: after SIGINT, SIGTERM, SIGHUP or SIGQUIT every waitInput throws
+// ProgramExit{128 + signal}; a hang-up of the terminal counts as SIGHUP. SIGTSTP (Ctrl-Z) hands the
+// terminal back and stops; on SIGCONT the screen is repainted, and the time spent stopped does not
+// count in now(). A resize below 80 x 25 shows a notice until the window is large enough again,
+// then the whole screen is redrawn.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/platform.h"
+
+namespace zarn {
+
+class TerminalPlatform : public Platform {
+ public:
+  // nullptr and a one-line reason in *error when standard input or output is
+  // not a terminal or curses cannot start on it.
+  static std::unique_ptr<TerminalPlatform> open(std::string* error);
+  ~TerminalPlatform() override;
+
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  double now() override;
+  double secondsSinceMidnight() override;
+  // Draws the changed cells into curses; the terminal gets them at the next
+  // waitInput.
+  void present(const Screen& screen) override;
+  // Brings the terminal up to date, then blocks in the kernel until a key,
+  // a signal, the deadline or (only while blinking cells are on screen) the
+  // next blink phase. Throws ProgramExit on a terminating signal.
+  void waitInput(double deadline, bool for_input, std::vector<Key>& keys) override;
+  void startTone(const Tone& tone) override;
+  double toneLead() const override;
+  // The one pace of positioned prints: 3 ms.
+  double printPace() const override;
+
+ private:
+  struct State;
+  explicit TerminalPlatform(std::unique_ptr<State> state);
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace zarn

@@ -1,0 +1,209 @@
+// The high-score table in a real terminal (tmux): a game lost on purpose
+// with a score that gets on the table, the name typed, the file on disk
+// afterwards, and the table viewer of the menu showing the new row.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bank/question_bank.h"
+#include "console/cp437.h"
+#include "tmux_harness.h"
+
+namespace zarn::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(ZARN_GAME_DIR) + "/zarnovelle";
+constexpr double kStepTimeout = 30;  // fanfares and slides take their time
+
+struct Row {
+  std::string name;
+  long score;
+};
+
+// The table the run starts with: one quick right answer (100 points) gets
+// on it at row 6.
+const std::vector<Row> kStartTable = {
+    {"Ottoline", 5000}, {"Quorix", 4000}, {"Tamsin", 3000},  {"Candle", 2000}, {"Bram", 1000},
+    {"Needle", 90},     {"Mip", 70},      {"Fennimore", 50}, {"Tobin", 30},    {"Tallow", 0},
+};
+
+std::string tableBytes(const std::vector<Row>& rows) {
+  std::string bytes;
+  for (const Row& row : rows) bytes += row.name + "\r\n " + std::to_string(row.score) + " \r\n";
+  return bytes;
+}
+
+// A working folder with the game's files and our own table; removed after.
+class RunFolder {
+ public:
+  RunFolder() {
+    std::string pattern = (fs::temp_directory_path() / "zarn-scores-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    for (const char* name : {"monitor.dat", "001.scr", "001.sci", "003.scr"}) {
+      fs::copy_file(fs::path(ZARN_GAME_DIR) / name, fs::path(path_) / name);
+    }
+    std::ofstream(fs::path(path_) / "highscor.sys", std::ios::binary) << tableBytes(kStartTable);
+  }
+  ~RunFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+
+  bool ok() const { return !path_.empty(); }
+  TmuxOptions options() const {
+    TmuxOptions options;
+    options.working_dir = path_;
+    return options;
+  }
+  std::string table() const {
+    std::ifstream in(fs::path(path_) / "highscor.sys", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::string path_;
+};
+
+// `count` cells from (row, col) as UTF-8.
+std::string cellsAt(const TermScreen& screen, int row, int col, int count) {
+  std::string out;
+  for (int c = col; c < col + count; ++c) appendUtf8(out, screen.at(row, c).ch);
+  return out;
+}
+
+bool menuDrawn(const TermScreen& screen) {
+  return screen.contains("Zarnovelle Trivia Game Vol.1") && screen.at(8, 24).ch == U'>';
+}
+
+// The question on the board, once it is fully shown: its bank entry (by
+// its four answers on rows 11 to 14) and the key of the right answer.
+struct ShownQuestion {
+  int entry = 0;
+  char right_key = 0;
+};
+
+std::optional<ShownQuestion> shownQuestion(const TermScreen& screen, const QuestionBank& bank) {
+  if (!screen.contains("Enter Answer (1-4)?")) return std::nullopt;
+  for (int n = 1; n <= 100; ++n) {
+    const QuestionEntry& e = bank.entry(n);
+    ShownQuestion q{n, 0};
+    bool all = true;
+    for (size_t a = 0; a < 4 && all; ++a) {
+      bool found = false;
+      for (int p = 1; p <= 4 && !found; ++p) {
+        const std::string text = std::to_string(p) + ". " + cp437ToUtf8(e.answers[a]);
+        if (cellsAt(screen, 10 + p, 6, static_cast<int>(text.size())) == text) {
+          found = true;
+          if (a == 0) q.right_key = static_cast<char>('0' + p);
+        }
+      }
+      all = found;
+    }
+    if (all) return q;
+  }
+  return std::nullopt;
+}
+
+TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
+  QuestionBank bank;
+  fillQuestionBank(bank);
+  RunFolder folder;
+  ASSERT_TRUE(folder.ok());
+  TmuxSession s({kProgram}, folder.options());
+  ASSERT_TRUE(s.ok()) << s.error();
+
+  ASSERT_TRUE(s.waitForText("Press any key...", 15)) << s.screen().text();
+  s.sendText(" ");
+  ASSERT_TRUE(s.waitFor(menuDrawn)) << s.screen().text();
+  s.sendText("p");
+
+  // One right answer, then three wrong ones: the third miss ends the game.
+  std::vector<int> asked;
+  for (int question = 1; question <= 4; ++question) {
+    SCOPED_TRACE(testing::Message() << "question " << question);
+    std::optional<ShownQuestion> shown;
+    // A new entry: entries never repeat within a game, so this cannot be the
+    // last question's screen still showing.
+    ASSERT_TRUE(s.waitFor(
+        [&](const TermScreen& screen) {
+          shown = shownQuestion(screen, bank);
+          return shown && std::find(asked.begin(), asked.end(), shown->entry) == asked.end();
+        },
+        kStepTimeout))
+        << s.screen().text();
+    asked.push_back(shown->entry);
+    const char wrong = shown->right_key == '1' ? '2' : '1';
+    s.sendText(std::string(1, question == 1 ? shown->right_key : wrong));
+    if (question < 4) {
+      ASSERT_TRUE(s.waitForText("Press Any Key...", kStepTimeout)) << s.screen().text();
+      s.sendText(" ");
+    }
+  }
+
+  ASSERT_TRUE(s.waitForText("Congratulations!  You made it on the highscore list!", kStepTimeout))
+      << s.screen().text();
+  const TermScreen& results = s.screen();
+  EXPECT_EQ(cellsAt(results, 5, 29, 3), " 4 ");
+  EXPECT_EQ(cellsAt(results, 5, 53, 3), " 1 ");
+  const long score = std::stol(cellsAt(results, 5, 65, 6));
+  ASSERT_EQ(score, 100);  // answered well inside the grace before the countdown
+  EXPECT_EQ(folder.table(), tableBytes(kStartTable));
+
+  // A typing slip mended with Backspace, then Enter.
+  s.sendText("E2E Testerxy");
+  s.sendKeys({"BSpace", "BSpace"});
+  s.sendKeys({"Enter"});
+  ASSERT_TRUE(s.waitFor(
+      [](const TermScreen& screen) {
+        return screen.find("Press any key...") == std::make_pair(23, 32);
+      },
+      kStepTimeout))
+      << s.screen().text();
+  EXPECT_EQ(cellsAt(s.screen(), 8, 10, 30), "Enter Name: E2E Tester        ");
+
+  std::vector<Row> expected = kStartTable;
+  expected.insert(expected.begin() + 5, Row{"E2E Tester", score});
+  expected.pop_back();
+  EXPECT_EQ(folder.table(), tableBytes(expected));
+  EXPECT_EQ(cellsAt(s.screen(), 16, 13, 10), "E2E Tester");
+  EXPECT_EQ(cellsAt(s.screen(), 16, 63, 5), " " + std::to_string(score) + " ");
+
+  s.sendText(" ");
+  ASSERT_TRUE(s.waitFor(menuDrawn, kStepTimeout)) << s.screen().text();
+
+  // The viewer reads the file again and shows the new row.
+  s.sendText("h");
+  ASSERT_TRUE(s.waitForText("Press any key...", kStepTimeout)) << s.screen().text();
+  const TermScreen& viewer = s.screen();
+  EXPECT_EQ(cellsAt(viewer, 5, 29, 3), " 0 ");
+  EXPECT_EQ(cellsAt(viewer, 5, 65, 3), " 0 ");
+  EXPECT_EQ(viewer.find("E2E Tester"), std::make_pair(16, 13));
+  EXPECT_EQ(cellsAt(viewer, 16, 63, 5), " " + std::to_string(score) + " ");
+  EXPECT_EQ(cellsAt(viewer, 17, 13, 6), "Needle");
+  EXPECT_EQ(viewer.find("Tallow"), std::nullopt);
+  EXPECT_EQ(viewer.at(16, 13).fg, 15);
+  EXPECT_EQ(viewer.at(16, 11).fg, 1);
+  EXPECT_EQ(viewer.at(16, 11).ch, U'│');
+
+  s.sendText(" ");
+  ASSERT_TRUE(s.waitFor(menuDrawn, kStepTimeout)) << s.screen().text();
+  s.sendText("q");
+  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(folder.table(), tableBytes(expected));
+}
+
+}  // namespace
+}  // namespace zarn::e2e

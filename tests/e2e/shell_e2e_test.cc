@@ -1,0 +1,129 @@
+// The program itself in a real terminal (tmux): the error report that a
+// missing setting leaves behind, and the main menu after the title.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "errors/error_screen.h"
+#include "shell/menu_layout_testing.h"
+#include "tmux_harness.h"
+
+namespace zarn::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(ZARN_GAME_DIR) + "/zarnovelle";
+
+// A working folder of its own for one run, with copies of the named files
+// from the ready game folder; removed afterwards.
+class RunFolder {
+ public:
+  explicit RunFolder(std::initializer_list<const char*> names) {
+    std::string pattern = (fs::temp_directory_path() / "zarn-shell-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    for (const char* name : names) {
+      fs::copy_file(fs::path(ZARN_GAME_DIR) / name, fs::path(path_) / name);
+    }
+  }
+  ~RunFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+
+  TmuxOptions options() const {
+    TmuxOptions options;
+    options.working_dir = path_;
+    return options;
+  }
+  bool ok() const { return !path_.empty(); }
+
+ private:
+  std::string path_;
+};
+
+TEST(ShellE2e, AMissingSettingLeavesTheReportOnTheTerminal) {
+  RunFolder folder({"001.scr", "001.sci", "003.scr", "highscor.sys"});
+  ASSERT_TRUE(folder.ok());
+  TmuxSession s({kProgram}, folder.options());
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(s.waitExit(), 0);
+
+  const TermScreen& after = s.capture();
+  const std::vector<std::string> rows = {
+      "An Error has been found!",
+      "",
+      "Error:  53",
+      "Error Line:  0",
+      "",
+      "You do not have all the files needed to run this program.  Please do",
+      "not distribute this program.  To recieve a proper version send the",
+      "the author $1.00 disk fee + $1.00 postage and handling.  At the following",
+      "address.",
+      "",
+      kContactLines[0],
+      kContactLines[1],
+      kContactLines[2],
+      kContactLines[3],
+  };
+  for (int row = 1; row <= 25; ++row) {
+    const size_t i = static_cast<size_t>(row - 1);
+    EXPECT_EQ(after.rowText(row), i < rows.size() ? rows[i] : "") << "row " << row << "\n"
+                                                                  << after.text();
+  }
+  EXPECT_EQ(after.at(1, 1).fg, 1);
+  EXPECT_EQ(after.at(1, 1).bg, 0);
+  EXPECT_EQ(after.at(14, 1).fg, 1);
+  EXPECT_EQ(s.cursor(), std::make_pair(15, 1));
+  EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+// The menu is drawn once row 1 and the band under the box are crosses.
+bool menuDrawn(const TermScreen& screen) {
+  return screen.rowText(1) == menulayout::repeat("┼", 80) && screen.at(17, 50).ch == U'┼' &&
+         screen.at(8, 24).ch == U'>';
+}
+
+TEST(ShellE2e, TheMenuAfterTheTitleMatchesItsLayout) {
+  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  ASSERT_TRUE(folder.ok());
+  TmuxSession s({kProgram}, folder.options());
+  ASSERT_TRUE(s.ok()) << s.error();
+  // The title with its prompt, 5 seconds in; then Q, which the menu never
+  // sees.
+  ASSERT_TRUE(s.waitForText("Press any key...", 15)) << s.screen().text();
+  EXPECT_FALSE(menuDrawn(s.screen()));
+  s.sendText("q");
+  ASSERT_TRUE(s.waitFor(menuDrawn)) << s.screen().text();
+
+  const TermScreen& menu = s.capture();
+  const std::vector<menulayout::Expected> grid = menulayout::grid();
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " col " << col);
+      const menulayout::Expected& e = menulayout::at(grid, row, col);
+      const TermCell& cell = menu.at(row, col);
+      EXPECT_EQ(cell.ch, e.ch);
+      if (e.fg < 0) continue;  // the blank row: no colour to see
+      EXPECT_EQ(cell.fg, e.fg);
+      EXPECT_EQ(cell.bg, e.bg);
+      EXPECT_FALSE(cell.blink);
+    }
+  }
+
+  s.sendText("q");
+  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+}  // namespace
+}  // namespace zarn::e2e
