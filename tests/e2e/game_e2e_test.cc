@@ -11,51 +11,11 @@
 
 #include "bank/question_bank.h"
 #include "console/cp437.h"
+#include "run_folder.h"
 #include "tmux_harness.h"
 
 namespace zarn::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-const std::string kProgram = std::string(ZARN_GAME_DIR) + "/zarnovelle";
-
-// A working folder of its own for one run, with copies of the named files
-// from the ready game folder; removed afterwards.
-class RunFolder {
- public:
-  explicit RunFolder(std::initializer_list<const char*> names) {
-    std::string pattern = (fs::temp_directory_path() / "zarn-game-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
-    for (const char* name : names) {
-      fs::copy_file(fs::path(ZARN_GAME_DIR) / name, fs::path(path_) / name);
-    }
-  }
-  ~RunFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-
-  TmuxOptions options() const {
-    TmuxOptions options;
-    options.working_dir = path_;
-    return options;
-  }
-  bool ok() const { return !path_.empty(); }
-
- private:
-  std::string path_;
-};
-
-// `count` cells of a row from `col`, as UTF-8.
-std::string cells(const TermScreen& t, int row, int col, int count) {
-  std::string out;
-  for (int c = col; c < col + count; ++c) appendUtf8(out, t.at(row, c).ch);
-  return out;
-}
 
 // The inside of the frame on a row, without the blanks around the text.
 std::string inside(const TermScreen& t, int row) {

@@ -15,14 +15,12 @@
 
 #include "bank/question_bank.h"
 #include "console/cp437.h"
+#include "run_folder.h"
 #include "tmux_harness.h"
 
 namespace zarn::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kProgram = std::string(ZARN_GAME_DIR) + "/zarnovelle";
 constexpr double kStepTimeout = 30;  // fanfares and slides take their time
 
 struct Row {
@@ -41,47 +39,6 @@ std::string tableBytes(const std::vector<Row>& rows) {
   std::string bytes;
   for (const Row& row : rows) bytes += row.name + "\r\n " + std::to_string(row.score) + " \r\n";
   return bytes;
-}
-
-// A working folder with the game's files and our own table; removed after.
-class RunFolder {
- public:
-  RunFolder() {
-    std::string pattern = (fs::temp_directory_path() / "zarn-scores-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
-    for (const char* name : {"monitor.dat", "001.scr", "001.sci", "003.scr"}) {
-      fs::copy_file(fs::path(ZARN_GAME_DIR) / name, fs::path(path_) / name);
-    }
-    std::ofstream(fs::path(path_) / "highscor.sys", std::ios::binary) << tableBytes(kStartTable);
-  }
-  ~RunFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-
-  bool ok() const { return !path_.empty(); }
-  TmuxOptions options() const {
-    TmuxOptions options;
-    options.working_dir = path_;
-    return options;
-  }
-  std::string table() const {
-    std::ifstream in(fs::path(path_) / "highscor.sys", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  std::string path_;
-};
-
-// `count` cells from (row, col) as UTF-8.
-std::string cellsAt(const TermScreen& screen, int row, int col, int count) {
-  std::string out;
-  for (int c = col; c < col + count; ++c) appendUtf8(out, screen.at(row, c).ch);
-  return out;
 }
 
 bool menuDrawn(const TermScreen& screen) {
@@ -105,7 +62,7 @@ std::optional<ShownQuestion> shownQuestion(const TermScreen& screen, const Quest
       bool found = false;
       for (int p = 1; p <= 4 && !found; ++p) {
         const std::string text = std::to_string(p) + ". " + cp437ToUtf8(e.answers[a]);
-        if (cellsAt(screen, 10 + p, 6, static_cast<int>(text.size())) == text) {
+        if (cells(screen, 10 + p, 6, static_cast<int>(text.size())) == text) {
           found = true;
           if (a == 0) q.right_key = static_cast<char>('0' + p);
         }
@@ -120,8 +77,10 @@ std::optional<ShownQuestion> shownQuestion(const TermScreen& screen, const Quest
 TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
   QuestionBank bank;
   fillQuestionBank(bank);
-  RunFolder folder;
+  // The game's files and a table of our own that one quick answer enters.
+  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr"});
   ASSERT_TRUE(folder.ok());
+  folder.write("highscor.sys", tableBytes(kStartTable));
   TmuxSession s({kProgram}, folder.options());
   ASSERT_TRUE(s.ok()) << s.error();
 
@@ -156,11 +115,11 @@ TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
   ASSERT_TRUE(s.waitForText("Congratulations!  You made it on the highscore list!", kStepTimeout))
       << s.screen().text();
   const TermScreen& results = s.screen();
-  EXPECT_EQ(cellsAt(results, 5, 29, 3), " 4 ");
-  EXPECT_EQ(cellsAt(results, 5, 53, 3), " 1 ");
-  const long score = std::stol(cellsAt(results, 5, 65, 6));
+  EXPECT_EQ(cells(results, 5, 29, 3), " 4 ");
+  EXPECT_EQ(cells(results, 5, 53, 3), " 1 ");
+  const long score = std::stol(cells(results, 5, 65, 6));
   ASSERT_EQ(score, 100);  // answered well inside the grace before the countdown
-  EXPECT_EQ(folder.table(), tableBytes(kStartTable));
+  EXPECT_EQ(folder.read("highscor.sys"), tableBytes(kStartTable));
 
   // A typing slip mended with Backspace, then Enter.
   s.sendText("E2E Testerxy");
@@ -172,14 +131,14 @@ TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
       },
       kStepTimeout))
       << s.screen().text();
-  EXPECT_EQ(cellsAt(s.screen(), 8, 10, 30), "Enter Name: E2E Tester        ");
+  EXPECT_EQ(cells(s.screen(), 8, 10, 30), "Enter Name: E2E Tester        ");
 
   std::vector<Row> expected = kStartTable;
   expected.insert(expected.begin() + 5, Row{"E2E Tester", score});
   expected.pop_back();
-  EXPECT_EQ(folder.table(), tableBytes(expected));
-  EXPECT_EQ(cellsAt(s.screen(), 16, 13, 10), "E2E Tester");
-  EXPECT_EQ(cellsAt(s.screen(), 16, 63, 5), " " + std::to_string(score) + " ");
+  EXPECT_EQ(folder.read("highscor.sys"), tableBytes(expected));
+  EXPECT_EQ(cells(s.screen(), 16, 13, 10), "E2E Tester");
+  EXPECT_EQ(cells(s.screen(), 16, 63, 5), " " + std::to_string(score) + " ");
 
   s.sendText(" ");
   ASSERT_TRUE(s.waitFor(menuDrawn, kStepTimeout)) << s.screen().text();
@@ -188,11 +147,11 @@ TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
   s.sendText("h");
   ASSERT_TRUE(s.waitForText("Press any key...", kStepTimeout)) << s.screen().text();
   const TermScreen& viewer = s.screen();
-  EXPECT_EQ(cellsAt(viewer, 5, 29, 3), " 0 ");
-  EXPECT_EQ(cellsAt(viewer, 5, 65, 3), " 0 ");
+  EXPECT_EQ(cells(viewer, 5, 29, 3), " 0 ");
+  EXPECT_EQ(cells(viewer, 5, 65, 3), " 0 ");
   EXPECT_EQ(viewer.find("E2E Tester"), std::make_pair(16, 13));
-  EXPECT_EQ(cellsAt(viewer, 16, 63, 5), " " + std::to_string(score) + " ");
-  EXPECT_EQ(cellsAt(viewer, 17, 13, 6), "Needle");
+  EXPECT_EQ(cells(viewer, 16, 63, 5), " " + std::to_string(score) + " ");
+  EXPECT_EQ(cells(viewer, 17, 13, 6), "Needle");
   EXPECT_EQ(viewer.find("Tallow"), std::nullopt);
   EXPECT_EQ(viewer.at(16, 13).fg, 15);
   EXPECT_EQ(viewer.at(16, 11).fg, 1);
@@ -202,7 +161,7 @@ TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
   ASSERT_TRUE(s.waitFor(menuDrawn, kStepTimeout)) << s.screen().text();
   s.sendText("q");
   EXPECT_EQ(s.waitExit(), 0);
-  EXPECT_EQ(folder.table(), tableBytes(expected));
+  EXPECT_EQ(folder.read("highscor.sys"), tableBytes(expected));
 }
 
 }  // namespace

@@ -11,45 +11,12 @@
 #include <vector>
 
 #include "errors/error_screen.h"
+#include "run_folder.h"
 #include "shell/menu_layout_testing.h"
 #include "tmux_harness.h"
 
 namespace zarn::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-const std::string kProgram = std::string(ZARN_GAME_DIR) + "/zarnovelle";
-
-// A working folder of its own for one run, with copies of the named files
-// from the ready game folder; removed afterwards.
-class RunFolder {
- public:
-  explicit RunFolder(std::initializer_list<const char*> names) {
-    std::string pattern = (fs::temp_directory_path() / "zarn-shell-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
-    for (const char* name : names) {
-      fs::copy_file(fs::path(ZARN_GAME_DIR) / name, fs::path(path_) / name);
-    }
-  }
-  ~RunFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-
-  TmuxOptions options() const {
-    TmuxOptions options;
-    options.working_dir = path_;
-    return options;
-  }
-  bool ok() const { return !path_.empty(); }
-
- private:
-  std::string path_;
-};
 
 TEST(ShellE2e, AMissingSettingLeavesTheReportOnTheTerminal) {
   RunFolder folder({"001.scr", "001.sci", "003.scr", "highscor.sys"});
