@@ -302,23 +302,20 @@ std::string_view lineAt(const std::string& data, size_t pos, size_t* next) {
 
 }  // namespace
 
-std::optional<float> Console::readNumber() {
+std::string_view Console::nextLine() {
   deliverEvents();
   requireFile(false);
   if (file_pos_ >= file_data_.size()) fail(kInputPastEnd);
   size_t next;
   std::string_view line = lineAt(file_data_, file_pos_, &next);
   file_pos_ = next;
-  return parseNumber(line);
+  return line;
 }
 
+std::optional<float> Console::readNumber() { return parseNumber(nextLine()); }
+
 std::string Console::readText() {
-  deliverEvents();
-  requireFile(false);
-  if (file_pos_ >= file_data_.size()) fail(kInputPastEnd);
-  size_t next;
-  std::string_view line = lineAt(file_data_, file_pos_, &next);
-  file_pos_ = next;
+  std::string_view line = nextLine();
   size_t first = line.find_first_not_of(' ');
   return first == std::string_view::npos ? std::string() : std::string(line.substr(first));
 }

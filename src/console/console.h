@@ -149,6 +149,7 @@ class Console {
   void pace();
   double nextEventDeadline() const;
   void requireFile(bool output);
+  std::string_view nextLine();  // the next line of the input file, or 62
 
   Platform& platform_;
   FileSystem& files_;

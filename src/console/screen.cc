@@ -63,13 +63,17 @@ void Screen::advance() {
     wrapped_ = false;
     return;
   }
+  moveDown();
+  wrapped_ = true;
+}
+
+void Screen::moveDown() {
   col_ = 1;
   if (row_ < kRows) {
     ++row_;
   } else {
     scrollUp();
   }
-  wrapped_ = true;
 }
 
 void Screen::lineEnd() {
@@ -77,12 +81,7 @@ void Screen::lineEnd() {
     wrapped_ = false;
     return;
   }
-  col_ = 1;
-  if (row_ < kRows) {
-    ++row_;
-  } else {
-    scrollUp();
-  }
+  moveDown();
 }
 
 void Screen::scrollUp() {

@@ -74,6 +74,7 @@ class Screen {
 
  private:
   void advance();
+  void moveDown();  // to column 1 of the next row, scrolling at the bottom
   void scrollUp();
 
   std::array<Cell, kRows * kCols> cells_;
