@@ -18,6 +18,13 @@ class Audio {
   // Anything the sound system prints goes to a log, never to the terminal.
   static std::unique_ptr<Audio> open();
 
+  // The same, but the device opens on a thread of its own, so a slow sound
+  // system never holds up the first screen. Tones handed over before the
+  // device is ready are not heard (their time still passes in the console).
+  // Whatever the sound system prints while opening goes to the caller's
+  // standard error, so point that elsewhere first.
+  static std::unique_ptr<Audio> openInBackground();
+
   // Schedules `tone` (monotonic start and duration, as the console gives it).
   virtual void play(const Tone& tone) = 0;
 

@@ -46,7 +46,11 @@ std::string readAll(int fd) {
   return text;
 }
 
-TEST(AudioTest, PlaysTheFanfareThroughARealDevice) {
+// Opened at once, or on a thread of its own as the terminal does it.
+class AudioTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AudioTest, PlaysTheFanfareThroughARealDevice) {
+  const bool background = GetParam();
   char sound_path[] = "/tmp/zarn_audio_test_XXXXXX";
   int sound_fd = ::mkstemp(sound_path);
   ASSERT_GE(sound_fd, 0);
@@ -64,7 +68,8 @@ TEST(AudioTest, PlaysTheFanfareThroughARealDevice) {
   ::sigaction(SIGINT, nullptr, &sigint_before);
   int saved_stderr = ::dup(2);
   ::dup2(err_fd, 2);
-  std::unique_ptr<Audio> audio = Audio::open();
+  std::unique_ptr<Audio> audio = background ? Audio::openInBackground() : Audio::open();
+  if (background) audio->drain();  // the device is open once this returns
   ::dup2(saved_stderr, 2);
   ::close(saved_stderr);
   ::unsetenv("SDL_AUDIODRIVER");
@@ -115,6 +120,9 @@ TEST(AudioTest, PlaysTheFanfareThroughARealDevice) {
     EXPECT_NEAR((to - from) / kRate, kTick, 0.001);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Opening, AudioTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InBackground" : "AtOnce"; });
 
 #else
 

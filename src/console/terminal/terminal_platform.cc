@@ -450,7 +450,9 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   // Ours before curses starts: curses only takes signals nobody handles,
   // and its own handlers end the process without running any destructor.
   s->installHandlers();
-  s->audio = Audio::open();
+  silenceStderr();
+  // The device opens while the title is drawn, not before it.
+  s->audio = Audio::openInBackground();
 
   std::setlocale(LC_CTYPE, "");
   s->term = newterm(nullptr, stdout, stdin);
@@ -458,6 +460,8 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
     const char* name = std::getenv("TERM");
     *error = std::string("cannot start curses on this terminal (TERM=") +
              (name != nullptr ? name : "") + ")";
+    s->audio.reset();
+    restoreStderr();
     s->restoreHandlers();
     g_wake_fd = -1;
     close(s->wake_read);
@@ -465,7 +469,6 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
     return nullptr;
   }
   set_term(s->term);
-  silenceStderr();
   cbreak();  // Ctrl-C and Ctrl-Z stay signals
   noecho();
   nonl();
