@@ -347,7 +347,10 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, TmuxOptions options)
   for (const std::string& a : argv) command += " " + shellQuote(a);
   std::string s = shellQuote(scratch_);
   std::ofstream script(scratch_ + "/run.sh");
+  // The tests read glyphs, so the program runs under UTF-8 whatever the
+  // caller's locale (a test may still ask for another through options.env).
   script << "cd " << shellQuote(dir) << " || exit 1\n"
+         << "LANG=C.UTF-8; export LANG; unset LC_ALL LC_CTYPE\n"
          << "stty -a > " << s << "/stty-before\n"
          << shellQuote(e2eProgram("fgjob")) << " " << s << "/pid " << command << "\n"
          << "echo $? > " << s << "/status.new\n"
@@ -378,7 +381,7 @@ TmuxSession::~TmuxSession() {
 }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& args, int* status) {
-  std::vector<std::string> argv = {"tmux", "-L", socket_};
+  std::vector<std::string> argv = {"tmux", "-u", "-L", socket_};
   argv.insert(argv.end(), args.begin(), args.end());
   std::string out;
   std::string err;

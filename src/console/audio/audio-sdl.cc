@@ -192,7 +192,11 @@ std::unique_ptr<Audio> Audio::open() {
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zarnovelle");
   SDL_LogSetOutputFunction(&dropLog, nullptr);
   auto audio = std::make_unique<SdlAudio>();
-  if (!audio->openDevice()) return makeSilentAudio();
+  const bool opened = audio->openDevice();
+  // SDL keeps per-thread state (its error text) that it frees only for its
+  // own threads; this may be a thread of ours that is about to end.
+  SDL_TLSCleanup();
+  if (!opened) return makeSilentAudio();
   return audio;
 }
 
