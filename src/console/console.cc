@@ -147,7 +147,10 @@ Key Console::pollKey() {
     // Nothing has happened: instead of letting the caller spin, sleep until
     // the next thing that could change what it sees, a key or a timer firing.
     collect(nextEventDeadline(), true);
-    runPendingEvents();
+    // A firing that woke us comes before any key that arrived with it: the
+    // caller sees what it changed (it may have ended the caller's wait), and
+    // the key stays queued for the next call.
+    if (runPendingEvents()) return {};
   }
   if (key_head_ == keys_.size()) return {};
   Key key = std::move(keys_[key_head_++]);
@@ -171,15 +174,9 @@ Key Console::waitKey() {
 
 void Console::setArrowHandler(int scan_code, Handler handler) {
   deliverEvents();
+  // Presses already queued were made before the key was reserved: they stay
+  // ordinary keys.
   arrow_handlers_[scan_code] = std::move(handler);
-  // Presses of this key already typed ahead now belong to the handler too.
-  auto is_this_arrow = [&](const Key& k) { return scanCodeOf(k) == scan_code; };
-  for (size_t i = key_head_; i < keys_.size(); ++i) {
-    if (is_this_arrow(keys_[i])) arrows_.push_back(scan_code);
-  }
-  keys_.erase(std::remove_if(keys_.begin() + static_cast<std::ptrdiff_t>(key_head_), keys_.end(),
-                             is_this_arrow),
-              keys_.end());
 }
 
 // --- Timer ------------------------------------------------------------------

@@ -74,12 +74,17 @@ class Console {
   // --- Keyboard and events -------------------------------------------------
   // Never waits for a key: "" when none is waiting, else the oldest key. A
   // loop that polls does not spin: when a call finds neither a key nor an
-  // event to run, it sleeps until input arrives or the next event falls due.
+  // event to run, it sleeps until input arrives or the next event falls due;
+  // when that wakes it with a firing, it returns "" and leaves any key that
+  // came with it queued, so the caller sees the firing's effect first (as if
+  // it had polled at that moment). To let a handler end a wait before the
+  // next key is taken, call pollEvents() and look before each pollKey().
   Key pollKey();
   // Waits for one key, without echo and without running any handler.
   Key waitKey();
   // From now on the arrow key `scan_code` (scan::kUp, kLeft, kRight, kDown)
-  // goes only to `handler`, never to pollKey or waitKey.
+  // goes only to `handler`, never to pollKey or waitKey. Presses queued
+  // before this call stay ordinary keys.
   void setArrowHandler(int scan_code, Handler handler);
   // Sets the timer's period (1..86400 s, else failure 5) and handler. If the
   // timer is on, a fresh period starts now.

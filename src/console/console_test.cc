@@ -85,23 +85,40 @@ TEST_F(ConsoleTest, ArrowKeysWithAHandlerGoOnlyToIt) {
   platform.press(1, scanKey(scan::kDown));
   platform.press(1, scanKey(scan::kLeft));  // no handler: an ordinary key
   // Every arrow pressed so far runs before the next ordinary key is read,
-  // even one pressed after it.
-  EXPECT_EQ(console.pollKey(), "\r");
+  // even one pressed after it: the poll they woke returns no key.
+  EXPECT_EQ(console.pollKey(), "");
   EXPECT_EQ(seen, (std::vector<int>{scan::kUp, scan::kDown}));
+  EXPECT_EQ(console.pollKey(), "\r");
   EXPECT_EQ(console.pollKey(), scanKey(scan::kLeft));
   platform.press(2, scanKey(scan::kUp));
   platform.type(3, "x");
   EXPECT_EQ(console.waitKey(), "x");  // never the arrow
 }
 
-TEST_F(ConsoleTest, ArrowsTypedBeforeTheHandlerWasSetBelongToIt) {
+TEST_F(ConsoleTest, ArrowsQueuedBeforeTheHandlerWasSetStayOrdinaryKeys) {
   platform.press(0, scanKey(scan::kRight));
   platform.type(0, "z");
-  console.pollEvents();  // both are buffered now
+  console.pollEvents();  // both are queued now
   int runs = 0;
   console.setArrowHandler(scan::kRight, [&] { ++runs; });
+  EXPECT_EQ(console.pollKey(), scanKey(scan::kRight));
   EXPECT_EQ(console.pollKey(), "z");
+  platform.press(1, scanKey(scan::kRight));  // pressed after: the handler's
+  platform.type(2, "y");
+  EXPECT_EQ(console.waitKey(), "y");
+  console.pollEvents();
   EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ConsoleTest, AFiringThatWakesAPollComesBeforeTheKeyThatCameWithIt) {
+  bool ended = false;
+  console.setTimer(1, [&] { ended = true; });
+  console.timerOn();
+  platform.type(1, "q");  // falls due with the firing
+  Key first = console.pollKey();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(first, "");  // the caller sees the firing before the key
+  EXPECT_EQ(console.pollKey(), "q");
 }
 
 TEST_F(ConsoleTest, WaitKeyRunsNoHandler) {

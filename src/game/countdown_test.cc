@@ -76,7 +76,7 @@ TEST(CountdownTest, TenTicksFromFourSecondsThenTimeExpires) {
 }
 
 // A key that arrives just when a tick falls due comes after it: it earns the
-// bonus the tick left, and after the tenth tick it is discarded.
+// bonus the tick left. (With the tenth tick, see below.)
 struct RaceCase {
   const char* name;
   int after_tick;
@@ -112,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RaceCase{"JustBeforeTheFirstTick", 0, 3.999, 100, 0, false},
                       RaceCase{"WithTheFirstTick", 0, 4.0, 90, 1, false},
                       RaceCase{"WithTheFifthTick", 4, 1.0, 50, 5, false},
-                      RaceCase{"JustBeforeTheTenthTick", 9, 0.999, 10, 9, false},
-                      RaceCase{"WithTheTenthTick", 9, 1.0, 0, 10, true}),
+                      RaceCase{"JustBeforeTheTenthTick", 9, 0.999, 10, 9, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A tick can fall due after the key was read and before the outcome's first
@@ -195,15 +194,29 @@ TEST_P(CountdownQuitTest, QAbandonsTheGameWithoutResults) {
   EXPECT_EQ(tickTones(game.platform.tones()).size(), static_cast<size_t>(param.after_tick));
 }
 
-// Q read together with the tenth tick comes too late: the tick ends the
-// question first.
-TEST(CountdownTest, QWithTheTenthTickIsTooLate) {
+// The tenth tick ends the question before a key that comes with it is
+// read: the key stays queued, and the box between questions takes it.
+TEST(CountdownTest, AKeyWithTheTenthTickIsLeftForTheBox) {
   ScriptedGame game;
-  game.plan = [](int q) { return Answer::press({"Q"}, q == 1 ? 9 : 0, 1.0); };
+  game.plan = [](int q) { return q == 1 ? Answer::correct(9, 1.0) : Answer::press({"q"}, 0, 0.5); };
   ASSERT_TRUE(game.play().returned);
-  ASSERT_EQ(game.boxes.size(), 1u);
-  EXPECT_EQ(cellsAt(game.boxes[0].screen, 6, 35, 13), "TIME  EXPIRED");
-  EXPECT_EQ(game.app.game.question_number, 2);  // quit at question 2
+  EXPECT_TRUE(game.boxes.empty());  // the box never had to wait
+  ASSERT_EQ(game.prompts.size(), 2u);
+  EXPECT_EQ(game.prompts[1].state.free_misses, 2);
+  EXPECT_EQ(game.prompts[1].state.score, 0);
+  EXPECT_EQ(tickTones(game.platform.tones()).size(), 10u);
+}
+
+// So a Q that comes with the tenth tick is read by the box, and ends the
+// program there, the missed question's board still standing.
+TEST(CountdownTest, QWithTheTenthTickEndsTheProgramAtTheBox) {
+  ScriptedGame game;
+  game.plan = [](int) { return Answer::press({"Q"}, 9, 1.0); };
+  auto end = game.play();
+  EXPECT_FALSE(end.returned);
+  EXPECT_EQ(end.exit_status, 0);
+  EXPECT_EQ(cellsAt(game.app.console.screen(), 6, 35, 13), "TIME  EXPIRED");
+  EXPECT_EQ(cellsAt(game.app.console.screen(), 13, 50, 27), "║    Press Any Key...     ║");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CountdownQuitTest,

@@ -13,13 +13,17 @@ constexpr std::array<std::string_view, 5> kPositionLabels = {"", "1. ", "2. ", "
 float drawPosition(Console& c) { return intFloor(c.random() * 4) + 1; }
 
 // Polls until the question ends. A tick runs inside an operation, before it;
-// the last one only raises time_expired, which is checked first after every
-// poll, so a key read together with it is discarded.
+// the last one only raises time_expired. It is looked at before every key is
+// taken, so a key that comes with the last tick stays queued for the box;
+// and again after, for a tick that fell due while the key was being read
+// (that key is discarded).
 CycleEnd awaitAnswer(App& app) {
   Console& c = app.console;
   GameState& g = app.game;
   const Key correct(1, static_cast<char>('0' + static_cast<int>(g.answer_positions[0])));
   for (;;) {
+    c.pollEvents();
+    if (g.time_expired) return answerMissed(app, OutcomeKind::TimeExpired);
     const Key key = c.pollKey();
     if (g.time_expired) return answerMissed(app, OutcomeKind::TimeExpired);
     if (key == "q" || key == "Q") return CycleEnd::kMenu;

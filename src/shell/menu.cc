@@ -93,9 +93,9 @@ void moveSelection(App& app, bool up) {
 void moveSelectionUp(App& app) { moveSelection(app, true); }
 void moveSelectionDown(App& app) { moveSelection(app, false); }
 
-// Draws the whole menu with item 1 selected. The arrow keys are reserved at
-// the first drawing and stay so for the rest of the run.
-void drawMainMenu(App& app, bool reserve_arrows) {
+// Draws the whole menu with item 1 selected, and reserves the arrow keys for
+// it (from the first drawing on they stay so for the rest of the run).
+void drawMainMenu(App& app) {
   Console& console = app.console;
   console.timerOff();
   console.clearScreen();
@@ -141,12 +141,10 @@ void drawMainMenu(App& app, bool reserve_arrows) {
   if (app.display_mode.isMono()) writeHighlight(console, 1, 15, 1);
   app.menu.selected_item = 1;
 
-  if (reserve_arrows) {
-    console.setArrowHandler(scan::kUp, [&app] { moveSelectionUp(app); });
-    console.setArrowHandler(scan::kLeft, [&app] { moveSelectionUp(app); });
-    console.setArrowHandler(scan::kRight, [&app] { moveSelectionDown(app); });
-    console.setArrowHandler(scan::kDown, [&app] { moveSelectionDown(app); });
-  }
+  console.setArrowHandler(scan::kUp, [&app] { moveSelectionUp(app); });
+  console.setArrowHandler(scan::kLeft, [&app] { moveSelectionUp(app); });
+  console.setArrowHandler(scan::kRight, [&app] { moveSelectionDown(app); });
+  console.setArrowHandler(scan::kDown, [&app] { moveSelectionDown(app); });
 }
 
 std::optional<MenuItem> itemOfLetter(const Key& key) {
@@ -228,8 +226,8 @@ void activateMenuItem(App& app) { runMenuItem(app, itemText(app.menu.selected_it
 void enterMainMenu(App& app) {
   // One loop carries every pass: a screen that ends in the menu returns
   // here, so no call chain grows however long the run.
-  for (bool first_pass = true;; first_pass = false) {
-    drawMainMenu(app, first_pass);
+  for (;;) {
+    drawMainMenu(app);
     Key key = awaitMenuKey(app);
     if (key == "\r") {
       activateMenuItem(app);

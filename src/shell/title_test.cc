@@ -68,5 +68,14 @@ TEST(TitleTest, ASecondKeyTypedAtTheTitleReachesTheMenu) {
   EXPECT_EQ(rig.waits.size(), 1u);
 }
 
+TEST(TitleTest, AnArrowTypedAtTheTitleIsAnOrdinaryKeyForTheMenu) {
+  // Pressed before the menu reserved the arrows: the menu reads it as a key
+  // that means nothing, and item 1 stays selected.
+  ProgramRig rig;
+  EXPECT_EQ(rig.run({{"x", scanKey(scan::kDown), scanKey(scan::kDown)}}), -1);
+  ASSERT_EQ(rig.waits.size(), 2u);
+  EXPECT_TRUE(showsMenu(rig.waits[1]));
+}
+
 }  // namespace
 }  // namespace zarn
