@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "screen_source.h"
 
 namespace zarn {
 namespace {
@@ -12,23 +13,16 @@ constexpr int kTableRows = 10;
 constexpr size_t kMaxNameLength = 18;
 constexpr long kMaxScore = 9999999;  // the number format shows 7 digits
 
+// A line of a source with its 1-based number, for error messages.
 struct Line {
   std::string_view text;
   int number;
 };
 
-std::vector<Line> splitLines(std::string_view text) {
+std::vector<Line> numberedLines(std::string_view text) {
   std::vector<Line> lines;
-  size_t start = 0;
-  int number = 1;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back({line, number++});
-    start = next;
+  for (std::string_view line : splitLines(text)) {
+    lines.push_back({line, static_cast<int>(lines.size()) + 1});
   }
   return lines;
 }
@@ -72,7 +66,7 @@ bool buildHighScoreFile(std::string_view source, std::string_view file, std::str
   std::string out;
   int rows = 0;
   long previous = kMaxScore + 1;
-  for (const Line& line : splitLines(source)) {
+  for (const Line& line : numberedLines(source)) {
     std::string_view text = line.text;
     if (text.empty() || text[0] == '#') continue;
     if (rows == kTableRows) return fail(line.number, 1, "more than ten rows");
@@ -130,7 +124,7 @@ bool buildHighScoreFile(std::string_view source, std::string_view file, std::str
 bool buildTextFile(std::string_view source, std::string_view file, std::string* bytes,
                    SourceError* error) {
   std::string out;
-  for (const Line& line : splitLines(source)) {
+  for (const Line& line : numberedLines(source)) {
     std::string converted;
     int bad_column = 0;
     if (!toCp437(line.text, 1, &converted, &bad_column)) {

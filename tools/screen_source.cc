@@ -50,23 +50,6 @@ std::string quoteChar(char32_t c) {
   return out;
 }
 
-// The lines of `text` without their line ends; a CR before LF is dropped,
-// and a final line end does not start another line.
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = next;
-  }
-  return lines;
-}
-
 struct Heading {
   Layer layer;
   int blank = 0;  // the colour a space stands for (colour layers only)
@@ -369,6 +352,21 @@ bool decodeScreenImage(std::string_view bytes, ScreenCells* cells, std::string* 
   }
   if (partial) *partial = offset != 0 || length < static_cast<size_t>(kImageBytes);
   return true;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = next;
+  }
+  return lines;
 }
 
 }  // namespace zarn

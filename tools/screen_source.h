@@ -31,6 +31,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 
@@ -76,5 +77,9 @@ std::string encodeScreenImage(const ScreenCells& cells);
 // file does not cover the whole screen from offset 0.
 bool decodeScreenImage(std::string_view bytes, ScreenCells* cells, std::string* error,
                        bool* partial = nullptr);
+
+// The lines of `text` without their line ends; a CR before LF is dropped,
+// and a final line end does not start another line.
+std::vector<std::string_view> splitLines(std::string_view text);
 
 }  // namespace zarn

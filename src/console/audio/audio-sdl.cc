@@ -23,6 +23,7 @@
 #include "console/audio/audio.h"
 #include "console/audio/silent_audio.h"
 #include "console/audio/synth.h"
+#include "console/quiet_stderr.h"
 
 namespace zarn {
 namespace {
@@ -48,26 +49,15 @@ double steadySeconds() {
 void dropLog(void*, int, SDL_LogPriority, const char*) {}
 
 // The sound libraries below SDL print on stderr, which is the game's screen.
-// Points fd 2 at /dev/null for as long as this lives.
 class QuietStderr {
  public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = ::dup(2);
-    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    ::dup2(saved_, 2);
-    ::close(saved_);
-  }
+  QuietStderr() : saved_(silenceStderr()) {}
+  ~QuietStderr() { restoreStderr(saved_); }
   QuietStderr(const QuietStderr&) = delete;
   QuietStderr& operator=(const QuietStderr&) = delete;
 
  private:
-  int saved_ = -1;
+  int saved_;
 };
 
 class SdlAudio : public Audio {

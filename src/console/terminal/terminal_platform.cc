@@ -26,6 +26,7 @@
 #include "console/audio/audio.h"
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/quiet_stderr.h"
 #include "console/terminal/last_screen.h"
 #include "console/terminal/terminal_colors.h"
 #include "console/terminal/terminal_glyphs.h"
@@ -109,27 +110,13 @@ std::terminate_handler g_previous_terminate = nullptr;
 // the screen, so it goes nowhere until the terminal is handed back.
 int g_saved_stderr = -1;
 
-void silenceStderr() {
-  int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null < 0) return;
-  g_saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (g_saved_stderr >= 0) dup2(null, STDERR_FILENO);
-  close(null);
-}
-
-void restoreStderr() {
-  if (g_saved_stderr < 0) return;
-  dup2(g_saved_stderr, STDERR_FILENO);
-  close(g_saved_stderr);
-  g_saved_stderr = -1;
-}
-
 [[noreturn]] void restoreAndTerminate() {
   if (g_in_curses) {
     g_in_curses = false;
     endwin();
   }
-  restoreStderr();
+  restoreStderr(g_saved_stderr);
+  g_saved_stderr = -1;
   if (g_previous_terminate != nullptr) g_previous_terminate();
   std::abort();
 }
@@ -450,7 +437,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   // Ours before curses starts: curses only takes signals nobody handles,
   // and its own handlers end the process without running any destructor.
   s->installHandlers();
-  silenceStderr();
+  g_saved_stderr = silenceStderr();
   // The device opens while the title is drawn, not before it.
   s->audio = Audio::openInBackground();
 
@@ -461,7 +448,8 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
     *error = std::string("cannot start curses on this terminal (TERM=") +
              (name != nullptr ? name : "") + ")";
     s->audio.reset();
-    restoreStderr();
+    restoreStderr(g_saved_stderr);
+    g_saved_stderr = -1;
     s->restoreHandlers();
     g_wake_fd = -1;
     close(s->wake_read);
@@ -515,7 +503,8 @@ TerminalPlatform::~TerminalPlatform() {
   }
   endwin();
   g_in_curses = false;
-  restoreStderr();
+  restoreStderr(g_saved_stderr);
+  g_saved_stderr = -1;
   std::set_terminate(g_previous_terminate);
   writeAll(STDOUT_FILENO, lastScreenBytes(s.shown, *s.scheme, s.exit_glyphs, LINES, COLS));
   delscreen(s.term);
