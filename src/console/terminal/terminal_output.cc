@@ -1,0 +1,177 @@
+// Output: the glyph of every byte, cells into curses, the size check and
+// its notice, blinking, and bringing the terminal up to date.
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <cwchar>
+#include <limits>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/terminal/terminal_glyphs.h"
+#include "console/terminal/terminal_state.h"
+
+namespace zarn {
+namespace terminal {
+namespace {
+
+// The PC shows blinking cells for about a quarter second, then hides them
+// for as long.
+constexpr double kBlinkHalfPeriod = 0.25;
+
+bool blinkVisible(double t) {
+  return static_cast<long long>(std::floor(t / kBlinkHalfPeriod)) % 2 == 0;
+}
+
+double nextBlinkToggle(double t) {
+  return (std::floor(t / kBlinkHalfPeriod) + 1) * kBlinkHalfPeriod;
+}
+
+}  // namespace
+
+void writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, 100);
+    } else {
+      return;  // the terminal is gone
+    }
+  }
+}
+
+}  // namespace terminal
+
+using namespace terminal;
+
+void TerminalPlatform::State::prepareGlyphs() {
+  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  for (int b = 0; b < 256; ++b) {
+    char32_t u = b == 0 || b == 255 ? U' ' : cp437ToUnicode(static_cast<unsigned char>(b));
+    Glyph& g = glyphs[b];
+    ExitGlyph& e = exit_glyphs[b];
+    if (utf8) {
+      g = {static_cast<wchar_t>(u), A_NORMAL};
+      e.text.clear();
+      appendUtf8(e.text, u);
+      continue;
+    }
+    // A locale of another character set may still hold the glyph (Latin-1
+    // has the accented letters).
+    char mb[MB_LEN_MAX];
+    std::mbstate_t state{};
+    size_t n = std::wcrtomb(mb, static_cast<wchar_t>(u), &state);
+    if (n != static_cast<size_t>(-1) && wcwidth(static_cast<wchar_t>(u)) == 1) {
+      g = {static_cast<wchar_t>(u), A_NORMAL};
+      e.text.assign(mb, n);
+      continue;
+    }
+    NarrowGlyph narrow = narrowGlyph(static_cast<unsigned char>(b));
+    if (narrow.acs != 0) {
+      // curses knows whether the terminal has the line-drawing set and
+      // falls back to ASCII on its own where it has not.
+      wchar_t wch[CCHARW_MAX + 1] = {};
+      attr_t attrs = A_NORMAL;
+      short pair = 0;
+      getcchar(NCURSES_WACS(narrow.acs), wch, &attrs, &pair, nullptr);
+      chtype acs = NCURSES_ACS(narrow.acs);
+      if (wch[0] != 0 && (acs & A_CHARTEXT) != 0) {
+        g = {wch[0], attrs & A_ALTCHARSET};
+        e.text.assign(1, static_cast<char>(acs & A_CHARTEXT));
+        e.alt_charset = (acs & A_ALTCHARSET) != 0;
+        continue;
+      }
+    }
+    g = {static_cast<wchar_t>(narrow.ascii), A_NORMAL};
+    e.text.assign(1, narrow.ascii);
+  }
+}
+
+void TerminalPlatform::State::drawCell(int index) {
+  const Cell& cell = shown.cells()[index];
+  unsigned char ch = attrBlinks(cell.attr) && !blink_visible ? ' ' : cell.ch;
+  CellStyle style = scheme->style(attrForeground(cell.attr), attrBackground(cell.attr));
+  const Glyph& g = glyphs[ch];
+  attr_t attrs = g.attrs;
+  if (style.bold) attrs |= A_BOLD;
+  if (style.reverse) attrs |= A_REVERSE;
+  wchar_t wch[2] = {g.wc, 0};
+  cchar_t cc;
+  setcchar(&cc, wch, attrs, static_cast<short>(style.pair), nullptr);
+  // The bottom right cell reports an error (the cursor cannot move on) but
+  // is drawn.
+  mvadd_wch(index / kCols, index % kCols, &cc);
+}
+
+void TerminalPlatform::State::drawAll() {
+  for (int i = 0; i < kRows * kCols; ++i) drawCell(i);
+}
+
+void TerminalPlatform::State::drawNotice() {
+  std::string size = "(now " + std::to_string(COLS) + " x " + std::to_string(LINES) + ").";
+  const std::string lines[] = {"Please enlarge the window", "to 80 x 25 characters", size};
+  attrset(A_NORMAL);
+  for (int i = 0; i < 3 && i < LINES; ++i) mvaddnstr(i, 0, lines[i].c_str(), COLS);
+}
+
+void TerminalPlatform::State::repaint() {
+  erase();
+  if (fits) {
+    drawAll();
+  } else {
+    drawNotice();
+  }
+  clearok(curscr, TRUE);  // every cell goes out again
+  dirty = true;
+}
+
+void TerminalPlatform::State::checkSize(bool repaint_anyway) {
+  struct winsize ws;
+  bool changed = false;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+      (ws.ws_row != LINES || ws.ws_col != COLS)) {
+    // This queues a KEY_RESIZE of its own, which finds the size unchanged.
+    resizeterm(ws.ws_row, ws.ws_col);
+    changed = true;
+  }
+  fits = LINES >= kRows && COLS >= kCols;
+  if (changed || repaint_anyway) repaint();
+}
+
+void TerminalPlatform::State::flush() {
+  if (!dirty) return;
+  wnoutrefresh(stdscr);
+  doupdate();
+  dirty = false;
+}
+
+void TerminalPlatform::State::updateBlink(double t) {
+  bool visible = blinkVisible(t);
+  if (visible == blink_visible) return;
+  blink_visible = visible;
+  if (!has_blink || !fits) return;
+  for (int i = 0; i < kRows * kCols; ++i) {
+    if (attrBlinks(shown.cells()[i].attr)) drawCell(i);
+  }
+  dirty = true;
+}
+
+double TerminalPlatform::State::nextBlinkChange(double t) const {
+  if (!has_blink || !fits) return std::numeric_limits<double>::infinity();
+  return nextBlinkToggle(t);
+}
+
+}  // namespace zarn

@@ -1,0 +1,114 @@
+// The terminal platform's inner state, shared by its files and by nothing
+// else: terminal_platform.cc (opening, closing, the Platform operations),
+// terminal_output.cc (glyphs, cells, size, blink, flushing),
+// terminal_input.cc (reading keys, blocking until input or a deadline),
+// terminal_signals.cc (the handlers and what the waiting loop does about
+// them) and terminal_job_control.cc (Ctrl-Z and continuing).
+#pragma once
+
+#include <curses.h>
+#include <signal.h>
+
+#include <array>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/audio/audio.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "console/terminal/last_screen.h"
+#include "console/terminal/terminal_colors.h"
+#include "console/terminal/terminal_platform.h"
+
+namespace zarn {
+namespace terminal {
+
+using Clock = std::chrono::steady_clock;
+
+// The signals the platform handles; see terminal_signals.cc.
+inline constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+inline constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+
+// Set by the signal handler, acted on by the waiting loop.
+extern volatile sig_atomic_t g_exit_signal;
+extern volatile sig_atomic_t g_suspend;
+extern volatile sig_atomic_t g_continued;
+extern volatile sig_atomic_t g_resized;
+extern volatile sig_atomic_t g_wake_fd;
+
+// True while curses owns the terminal; the terminate handler looks at it.
+extern bool g_in_curses;
+extern std::terminate_handler g_previous_terminate;
+// Where standard error pointed before the game silenced it, or -1.
+extern int g_saved_stderr;
+
+// The handler our signals get (it only notes them and wakes the wait).
+struct sigaction handlerAction();
+// Restores the terminal when an exception escapes main, then terminates.
+[[noreturn]] void restoreAndTerminate();
+
+// Writes all of `bytes`, waiting out a full terminal; gives up when it is
+// gone.
+void writeAll(int fd, const std::string& bytes);
+
+}  // namespace terminal
+
+struct TerminalPlatform::State {
+  SCREEN* term = nullptr;
+  std::unique_ptr<Audio> audio;
+  std::optional<ColorScheme> scheme;
+
+  struct Glyph {
+    wchar_t wc = L' ';
+    attr_t attrs = A_NORMAL;
+  };
+  std::array<Glyph, 256> glyphs;
+  std::array<ExitGlyph, 256> exit_glyphs;
+
+  Screen shown;  // the last presented screen
+  bool has_blink = false;
+  bool blink_visible = true;
+  bool fits = true;   // the terminal holds 80 x 25
+  bool dirty = true;  // curses holds changes the terminal has not had
+
+  int wake_read = -1;
+  int wake_write = -1;
+  std::array<struct sigaction, terminal::kSignalCount> old_actions{};
+  std::array<bool, terminal::kSignalCount> installed{};
+
+  terminal::Clock::time_point epoch = terminal::Clock::now();
+  double stopped = 0;  // seconds spent stopped by Ctrl-Z
+
+  // terminal_signals.cc
+  void installHandlers();
+  void restoreHandlers();
+  void handleSignals();
+  [[noreturn]] void hangUp();
+
+  // terminal_job_control.cc
+  void suspend();
+  void continued();
+
+  // terminal_output.cc
+  void prepareGlyphs();
+  void drawCell(int index);
+  void drawAll();
+  void drawNotice();
+  void repaint();
+  void checkSize(bool repaint_anyway);
+  void flush();
+  void updateBlink(double t);
+  // The next time the blinking cells change, or infinity when none blink.
+  double nextBlinkChange(double t) const;
+
+  // terminal_input.cc
+  void readKeys(std::vector<Key>& keys);
+  void block(double wake, double t);
+  void drainWakePipe();
+};
+
+}  // namespace zarn
