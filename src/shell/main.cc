@@ -8,6 +8,7 @@
 #include "shell/program.h"
 
 int main() {
+  zarn::ensureStandardDescriptors();
   std::string error;
   std::unique_ptr<zarn::TerminalPlatform> terminal = zarn::TerminalPlatform::open(&error);
   if (!terminal) {
@@ -17,5 +18,6 @@ int main() {
   zarn::PosixFileSystem files;
   int status = zarn::runProgram(*terminal, files);
   terminal.reset();  // restores the terminal and leaves the last screen on it
+  zarn::endBySignal(status);
   return status;
 }

@@ -8,13 +8,17 @@
 //
 // Usage: fgjob PID_FILE PROGRAM [ARG...]
 // Writes the program's pid into PID_FILE and exits with its status (128 +
-// signal when it was killed). SIGCONT to the program's group is `fg`.
+// signal when it was killed); PID_FILE.how then says "exit N" or "signal N".
+// SIGCONT to the program's group is `fg`. The program starts with every
+// signal at its default action, as from a login shell, whatever tmux or the
+// test runner ignored.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -31,11 +35,10 @@ int main(int argc, char** argv) {
     char go = 0;
     if (read(sync[0], &go, 1) != 1) _exit(2);  // until the terminal is ours
     close(sync[0]);
-    signal(SIGTTOU, SIG_DFL);
-    signal(SIGTTIN, SIG_DFL);
-    signal(SIGTSTP, SIG_DFL);
-    signal(SIGINT, SIG_DFL);
-    signal(SIGQUIT, SIG_DFL);
+    for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     execvp(argv[2], argv + 2);
     std::perror(argv[2]);
     _exit(127);
@@ -60,6 +63,12 @@ int main(int argc, char** argv) {
     if (errno != EINTR) return 2;
   }
   tcsetpgrp(STDIN_FILENO, getpgrp());
+  std::string how = std::string(argv[1]) + ".how";
+  if (FILE* f = std::fopen(how.c_str(), "w")) {
+    if (WIFEXITED(status)) std::fprintf(f, "exit %d\n", WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) std::fprintf(f, "signal %d\n", WTERMSIG(status));
+    std::fclose(f);
+  }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return 2;

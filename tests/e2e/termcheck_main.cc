@@ -162,6 +162,7 @@ class TermCheck {
 };
 
 int run() {
+  ensureStandardDescriptors();
   std::string error;
   std::unique_ptr<TerminalPlatform> terminal = TerminalPlatform::open(&error);
   if (!terminal) {
@@ -179,6 +180,7 @@ int run() {
     }
   }
   terminal.reset();
+  endBySignal(status);
   return status;
 }
 

@@ -6,12 +6,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "console/cp437.h"
+#include "run_folder.h"
 #include "termcheck_layout.h"
 #include "tmux_harness.h"
 
@@ -19,6 +23,12 @@ namespace zarn::e2e {
 namespace {
 
 using namespace zarn::termcheck;
+
+#ifdef ZARN_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 char32_t expectedGlyph(int byte) {
   return byte == 0 || byte == 255 ? U' ' : cp437ToUnicode(static_cast<unsigned char>(byte));
@@ -269,6 +279,74 @@ TEST(TerminalPlatformE2e, EveryWayOutRestoresTheTerminalAndLeavesTheScreen) {
       EXPECT_EQ(p.session.cursor(), std::make_pair(kExitRow, kExitCol));
     }
   }
+}
+
+// Whatever ends the program from outside, the terminal is handed back (its
+// modes, its normal screen, a visible cursor) and the parent sees the
+// program die by that very signal. Those the waiting loop handles leave the
+// last screen on the terminal too.
+TEST(TerminalPlatformE2e, EveryTerminatingSignalRestoresTheTerminalAndEndsByIt) {
+  struct Case {
+    int signo;
+    bool orderly;  // false: a fault, handled at once in its handler
+  };
+  const Case cases[] = {
+      {SIGTERM, true}, {SIGHUP, true},   {SIGQUIT, true}, {SIGPIPE, true},  {SIGUSR1, true},
+      {SIGUSR2, true}, {SIGALRM, true},  {SIGXFSZ, true}, {SIGXCPU, true},  {SIGVTALRM, true},
+      {SIGPROF, true}, {SIGSEGV, false}, {SIGBUS, false}, {SIGABRT, false}, {SIGFPE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signo));
+    Started p;
+    startAndWait(p.session);
+    TmuxSession& s = p.session;
+    s.signalProgram(c.signo);
+    if (c.orderly || !kSanitized) {
+      EXPECT_EQ(s.howEnded(), "signal " + std::to_string(c.signo));
+    } else {
+      // The sanitizer's own handler reports a fault and ends the program its
+      // way, after ours has handed the terminal back.
+      EXPECT_NE(s.howEnded(), "exit 0");
+    }
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+    EXPECT_EQ(s.paneFormat("#{alternate_on}"), "0");
+    EXPECT_EQ(s.paneFormat("#{cursor_flag}"), "1");
+    if (c.orderly) expectGlyphTable(s.capture());
+  }
+}
+
+// With standard error closed the game still waits without spinning and
+// ends as usual.
+TEST(TerminalPlatformE2e, ClosedStandardErrorDoesNotMakeItSpin) {
+  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  TmuxOptions options = folder.options();
+  options.redirect = "2>&-";
+  TmuxSession s({kProgram}, options);
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_TRUE(s.waitForText("Press any key")) << s.screen().text();
+  auto cpuTicks = [&] {
+    std::ifstream in("/proc/" + std::to_string(s.programPid()) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i) fields >> skip;  // state .. cmajflt
+    long utime = 0;
+    long stime = 0;
+    fields >> utime >> stime;
+    return utime + stime;
+  };
+  long before = cpuTicks();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  long used = cpuTicks() - before;
+  // A spinning program uses the whole 2 s (about 200 ticks); a waiting one
+  // wakes only for its clock and blinking cells.
+  EXPECT_LT(used, 10) << "clock ticks of CPU in 2 s";
+  s.sendText("x");
+  ASSERT_TRUE(s.waitForText("(Q)uit")) << s.screen().text();
+  s.sendText("q");
+  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 }
 
 double clockValue(const TermScreen& s) {

@@ -84,6 +84,8 @@ struct TmuxOptions {
   std::vector<std::string> env = {"TERM=tmux-256color", "LC_ALL=C.UTF-8"};
   int width = 80;
   int height = 25;
+  // Shell redirections for the program, such as "2>&-".
+  std::string redirect;
 };
 
 // One program in one tmux server of its own, killed (with the program) when
@@ -121,6 +123,10 @@ class TmuxSession {
 
   // The program's exit status once it has ended, or nullopt after `timeout`.
   std::optional<int> waitExit(double timeout = 10);
+  // How the program ended, once it has: "exit N" or "signal N".
+  std::string howEnded(double timeout = 10);
+  // A tmux format of the pane, such as "#{alternate_on}".
+  std::string paneFormat(const std::string& format);
   // The terminal's cursor, 1-based (row, column).
   std::pair<int, int> cursor();
 

@@ -352,7 +352,8 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, TmuxOptions options)
   script << "cd " << shellQuote(dir) << " || exit 1\n"
          << "LANG=C.UTF-8; export LANG; unset LC_ALL LC_CTYPE\n"
          << "stty -a > " << s << "/stty-before\n"
-         << shellQuote(e2eProgram("fgjob")) << " " << s << "/pid " << command << "\n"
+         << shellQuote(e2eProgram("fgjob")) << " " << s << "/pid " << command << " "
+         << options.redirect << "\n"
          << "echo $? > " << s << "/status.new\n"
          << "stty -a > " << s << "/stty-after\n"
          << "mv " << s << "/status.new " << s << "/status\n"
@@ -445,6 +446,15 @@ std::string TmuxSession::readScratch(const std::string& name) const {
 std::optional<int> TmuxSession::waitExit(double timeout) {
   if (!waitForFile("status", timeout)) return std::nullopt;
   return std::atoi(readScratch("status").c_str());
+}
+
+std::string TmuxSession::howEnded(double timeout) {
+  if (!waitForFile("status", timeout)) return "";
+  return trimRight(readScratch("pid.how"));
+}
+
+std::string TmuxSession::paneFormat(const std::string& format) {
+  return trimRight(tmux({"display-message", "-p", "-t", "main", format}));
 }
 
 std::pair<int, int> TmuxSession::cursor() {

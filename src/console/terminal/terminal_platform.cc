@@ -34,6 +34,15 @@ constexpr int kEscDelayMs = 25;
 
 }  // namespace
 
+void ensureStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor: this one.
+    int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) ::close(null);
+  }
+}
+
 TerminalPlatform::TerminalPlatform(std::unique_ptr<State> state) : s_(std::move(state)) {}
 
 std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
@@ -51,6 +60,8 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
     *error = "the terminal is already in use";
     return nullptr;
   }
+  struct termios shell_modes;
+  bool have_shell_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
   auto s = std::make_unique<State>();
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -105,6 +116,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
     tcsetattr(STDIN_FILENO, TCSANOW, &tio);
   }
   def_prog_mode();
+  if (have_shell_modes) prepareEmergencyRestore(shell_modes);
 
   bool colors = has_colors() && start_color() == OK;
   if (colors) assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0: grey on black

@@ -10,8 +10,13 @@
 // on the terminal's normal screen with the cursor where the program's
 // cursor stood.
 //
-// Signals: after SIGINT, SIGTERM, SIGHUP or SIGQUIT every waitInput throws
-// ProgramExit{128 + signal}; a hang-up of the terminal counts as SIGHUP. SIGTSTP (Ctrl-Z) hands the
+// Signals: after SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGXFSZ, SIGXCPU, SIGVTALRM or SIGPROF every waitInput throws
+// ProgramExit{128 + signal} (main then ends by that signal, endBySignal); a
+// hang-up of the terminal counts as SIGHUP. Such a signal that the process
+// was started with ignored stays ignored, but SIGTERM. A fault (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) hands the terminal's modes
+// and its normal screen back at once and then takes its old course. SIGTSTP (Ctrl-Z) hands the
 // terminal back and stops; on SIGCONT the screen is repainted, and the time spent stopped does not
 // count in now(). A resize below 80 x 25 shows a notice until the window is large enough again,
 // then the whole screen is redrawn.
@@ -24,6 +29,17 @@
 #include "console/platform.h"
 
 namespace zarn {
+
+// Opens /dev/null on whichever of standard input, output and error is
+// closed, so that no descriptor opened later takes their place. main() calls
+// it before anything else.
+void ensureStandardDescriptors();
+
+// For main(), after the platform is destroyed, with the program's status:
+// when the program ended for one of the terminating signals above
+// (128 + n), ends the process by that signal's default action, so its parent
+// sees how it ended. Returns otherwise.
+void endBySignal(int status);
 
 class TerminalPlatform : public Platform {
  public:

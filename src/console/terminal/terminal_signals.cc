@@ -2,8 +2,11 @@
 // pipe; the waiting loop acts on it (handleSignals).
 #include <curses.h>
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -55,13 +58,66 @@ void noteSignal(int signo) {
   errno = saved_errno;
 }
 
-// Signals a shell may hand us ignored (a background job, nohup): they stay
-// ignored.
-bool keepsIgnored(int signo) {
-  return signo == SIGINT || signo == SIGQUIT || signo == SIGHUP || signo == SIGTSTP;
+// Signals a shell or a parent may hand us ignored (a background job, nohup,
+// a parent that ignores SIGPIPE) stay ignored: they would not have ended the
+// program. Only SIGTERM always ends it.
+bool keepsIgnored(int signo) { return signo != SIGTERM && signo != SIGCONT && signo != SIGWINCH; }
+
+// The signals of kSignals that end the program.
+bool endsTheProgram(int signo) {
+  if (signo == SIGTSTP || signo == SIGCONT || signo == SIGWINCH) return false;
+  for (int s : kSignals) {
+    if (s == signo) return true;
+  }
+  return false;
+}
+
+// --- Faults ----------------------------------------------------------------------
+// What the fault handler sends and sets; written before the handler is
+// installed and only read by it.
+
+char g_restore_bytes[512];
+size_t g_restore_length = 0;
+struct termios g_shell_modes;
+volatile sig_atomic_t g_restore_ready = 0;
+struct sigaction g_old_fault_actions[kFaultSignalCount];
+
+void appendCapability(const char* name, size_t& length) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  size_t n = std::strlen(value);
+  if (length + n > sizeof g_restore_bytes) return;
+  std::memcpy(g_restore_bytes + length, value, n);
+  length += n;
+}
+
+void noteFault(int signo, siginfo_t* info, void* /*context*/) {
+  int saved_errno = errno;
+  if (g_restore_ready != 0) {
+    g_restore_ready = 0;
+    ssize_t n = write(STDOUT_FILENO, g_restore_bytes, g_restore_length);
+    (void)n;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
+  }
+  for (int i = 0; i < kFaultSignalCount; ++i) {
+    if (kFaultSignals[i] == signo) sigaction(signo, &g_old_fault_actions[i], nullptr);
+  }
+  errno = saved_errno;
+  // A fault the processor raised happens again when the handler returns, now
+  // under the old action (a sanitizer's report, a core dump); one that was
+  // sent must be sent again.
+  if (info == nullptr || info->si_code <= 0) raise(signo);
 }
 
 }  // namespace
+
+void prepareEmergencyRestore(const struct termios& shell_modes) {
+  size_t length = 0;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) appendCapability(name, length);
+  g_restore_length = length;
+  g_shell_modes = shell_modes;
+  g_restore_ready = 1;
+}
 
 struct sigaction handlerAction() {
   struct sigaction sa;
@@ -80,6 +136,7 @@ struct sigaction handlerAction() {
     g_in_curses = false;
     endwin();
   }
+  g_restore_ready = 0;  // the abort below finds the terminal handed back
   restoreStderr(g_saved_stderr);
   g_saved_stderr = -1;
   if (g_previous_terminate != nullptr) g_previous_terminate();
@@ -98,9 +155,26 @@ void TerminalPlatform::State::installHandlers() {
     if (keepsIgnored(s) && old_actions[i].sa_handler == SIG_IGN) continue;
     installed[i] = sigaction(s, &ours, nullptr) == 0;
   }
+  struct sigaction fault;
+  std::memset(&fault, 0, sizeof fault);
+  fault.sa_sigaction = noteFault;
+  sigemptyset(&fault.sa_mask);
+  // Deferred or once-only would lose the signal raised again inside.
+  fault.sa_flags = SA_SIGINFO | SA_NODEFER;
+  for (int i = 0; i < kFaultSignalCount; ++i) {
+    int s = kFaultSignals[i];
+    if (sigaction(s, nullptr, &g_old_fault_actions[i]) != 0) continue;
+    if (g_old_fault_actions[i].sa_handler == SIG_IGN) continue;
+    fault_installed[i] = sigaction(s, &fault, nullptr) == 0;
+  }
 }
 
 void TerminalPlatform::State::restoreHandlers() {
+  g_restore_ready = 0;
+  for (int i = 0; i < kFaultSignalCount; ++i) {
+    if (fault_installed[i]) sigaction(kFaultSignals[i], &g_old_fault_actions[i], nullptr);
+    fault_installed[i] = false;
+  }
   for (int i = 0; i < kSignalCount; ++i) {
     if (installed[i]) sigaction(kSignals[i], &old_actions[i], nullptr);
     installed[i] = false;
@@ -117,6 +191,22 @@ void TerminalPlatform::State::handleSignals() {
     g_resized = 0;
     checkSize(false);
   }
+}
+
+void endBySignal(int status) {
+  int signo = status - 128;
+  if (!endsTheProgram(signo)) return;
+  std::fflush(nullptr);
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(signo, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signo);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signo);
 }
 
 }  // namespace zarn

@@ -8,6 +8,7 @@
 
 #include <curses.h>
 #include <signal.h>
+#include <termios.h>
 
 #include <array>
 #include <chrono>
@@ -29,9 +30,20 @@ namespace terminal {
 
 using Clock = std::chrono::steady_clock;
 
-// The signals the platform handles; see terminal_signals.cc.
-inline constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+// The signals the platform handles; see terminal_signals.cc. First those
+// that end the program in an orderly way (every signal whose default action
+// ends the process and that can arrive from outside), then job control and
+// resizing.
+inline constexpr int kSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
+                                   SIGUSR1,   SIGUSR2, SIGALRM, SIGXFSZ, SIGXCPU,
+                                   SIGVTALRM, SIGPROF, SIGTSTP, SIGCONT, SIGWINCH};
 inline constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+
+// Faults (and abort) cannot wait for the loop: their handler puts the
+// terminal back as well as a handler safely can, then lets the signal do
+// what it would have done.
+inline constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+inline constexpr int kFaultSignalCount = sizeof(kFaultSignals) / sizeof(kFaultSignals[0]);
 
 // Set by the signal handler, acted on by the waiting loop.
 extern volatile sig_atomic_t g_exit_signal;
@@ -48,6 +60,10 @@ extern int g_saved_stderr;
 
 // The handler our signals get (it only notes them and wakes the wait).
 struct sigaction handlerAction();
+// Remembers, while curses owns the terminal, what a fault handler must send
+// and set to hand the terminal back: the terminal's modes from before curses
+// and the sequences that leave its screen. Called once curses has started.
+void prepareEmergencyRestore(const struct termios& shell_modes);
 // Restores the terminal when an exception escapes main, then terminates.
 [[noreturn]] void restoreAndTerminate();
 
@@ -79,6 +95,7 @@ struct TerminalPlatform::State {
   int wake_write = -1;
   std::array<struct sigaction, terminal::kSignalCount> old_actions{};
   std::array<bool, terminal::kSignalCount> installed{};
+  std::array<bool, terminal::kFaultSignalCount> fault_installed{};
 
   terminal::Clock::time_point epoch = terminal::Clock::now();
   double stopped = 0;  // seconds spent stopped by Ctrl-Z
