@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "bank/question_bank.h"
 #include "console/console.h"
 #include "console/headless/memory_file_system.h"
 #include "console/terminal/terminal_platform.h"
 #include "game/game.h"
 #include "pty_child.h"
-#include "shell/app.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The board, the start of every question cycle and the congratulations box.
 #include <string>
 
-#include "game/center.h"
+#include "app/center.h"
 #include "game/play.h"
 
 namespace zarn {

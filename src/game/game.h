@@ -1,7 +1,7 @@
 // Game play: the board, the question cycles, the countdown and the outcomes.
 #pragma once
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace zarn {
 

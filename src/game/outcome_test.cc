@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/center.h"
 #include "console/number_format.h"
-#include "game/center.h"
 #include "game/play.h"
 #include "game/scripted_game.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace zarn {
 

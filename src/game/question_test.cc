@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "game/center.h"
+#include "app/center.h"
 #include "game/play.h"
 #include "game/scripted_game.h"
 

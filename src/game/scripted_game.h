@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/app.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless/headless_platform.h"
 #include "console/headless/memory_file_system.h"
 #include "game/game.h"
-#include "shell/app.h"
 
 namespace zarn {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/app.h"
 #include "scores/high_score_table.h"
-#include "shell/app.h"
 
 namespace zarn {
 

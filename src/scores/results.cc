@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
+#include "app/center.h"
 #include "console/console.h"
-#include "game/center.h"
 #include "scores/high_score_table.h"
 #include "scores/name_entry.h"
 

@@ -1,7 +1,7 @@
 // The results and high-score screen, the table file and name entry.
 #pragma once
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace zarn {
 

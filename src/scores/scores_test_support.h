@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/app.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless/headless_platform.h"
 #include "console/headless/memory_file_system.h"
 #include "scores/high_score_table.h"
 #include "scores/results.h"
-#include "shell/app.h"
 
 namespace zarn {
 

@@ -1,7 +1,7 @@
 // The main menu: the program's main loop, and the instructions screen.
 #pragma once
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace zarn {
 

@@ -1,10 +1,10 @@
 #include "shell/program.h"
 
+#include "app/app.h"
+#include "app/display_mode.h"
 #include "bank/question_bank.h"
 #include "console/console.h"
 #include "errors/error_screen.h"
-#include "shell/app.h"
-#include "shell/display_mode.h"
 #include "shell/menu.h"
 #include "shell/title.h"
 

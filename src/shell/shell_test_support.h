@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/app.h"
 #include "bank/question_bank.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless/headless_platform.h"
 #include "console/headless/memory_file_system.h"
 #include "errors/error_screen.h"
-#include "shell/app.h"
 #include "shell/menu.h"
 #include "shell/program.h"
 

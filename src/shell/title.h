@@ -2,7 +2,7 @@
 // the main menu.
 #pragma once
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace zarn {
 

@@ -2,10 +2,10 @@
 // screen to screen.
 #pragma once
 
+#include "app/display_mode.h"
+#include "app/game_state.h"
 #include "bank/question_bank.h"
 #include "console/console.h"
-#include "game/game_state.h"
-#include "shell/display_mode.h"
 
 namespace zarn {
 
