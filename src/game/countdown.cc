@@ -1,4 +1,5 @@
 // The bonus countdown: its arming and its timer handler.
+#include "app/print.h"
 #include "game/play.h"
 
 namespace zarn {

@@ -2,6 +2,8 @@
 #include <array>
 #include <string>
 
+#include "app/glyphs.h"
+#include "app/print.h"
 #include "game/play.h"
 
 namespace zarn {

@@ -1,6 +1,7 @@
 // The category heading's slide onto row 6.
 #include <string>
 
+#include "app/print.h"
 #include "game/play.h"
 
 namespace zarn {

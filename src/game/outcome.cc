@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "app/print.h"
 #include "game/play.h"
 
 namespace zarn {
@@ -73,14 +74,8 @@ CycleEnd answerMissed(App& app, OutcomeKind kind) {
 
 CycleEnd awaitContinue(App& app) {
   Console& c = app.console;
-  const std::string bar = repeated(glyph::kDoubleHorizontal, 25);
-  const std::string side(glyph::kDoubleVertical);
   c.setColor(15, 2);
-  printAt(c, 12, 50, "\xC9" + bar + "\xBB");
-  c.setColor(15, 2);
-  printAt(c, 13, 50, side + "    Press Any Key...     " + side);
-  c.setColor(15, 2);
-  printAt(c, 14, 50, "\xC8" + bar + "\xBC");
+  drawDoubleBox(c, 12, 50, {"    Press Any Key...     "});
   c.setColor(1, 0);
 
   const Key key = pollUntilKey(c);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/center.h"
+#include "app/print.h"
 #include "console/number_format.h"
 #include "game/play.h"
 #include "game/scripted_game.h"

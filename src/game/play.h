@@ -9,7 +9,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "app/app.h"
@@ -72,27 +71,5 @@ CycleEnd answerMissed(App& app, OutcomeKind kind);
 // The "Press Any Key..." box; Q ends the program (ProgramExit), any other key
 // clears rows 6 to 21 and returns kNextQuestion.
 CycleEnd awaitContinue(App& app);
-
-// --- Small helpers shared by the steps (board.cc) ------------------------------
-
-// `text` `times` times over.
-std::string repeated(std::string_view text, int times);
-// locate, then printLine.
-void printAt(Console& console, int row, int col, std::string_view text);
-// locate, then printNumberLine.
-void printNumberAt(Console& console, int row, int col, float x);
-// Prints `text` on `row` at centerColumn of its length; an empty text
-// prints nothing.
-void printCentred(Console& console, int row, std::string_view text);
-// Polls until a key arrives and returns it.
-Key pollUntilKey(Console& console);
-
-// Code page 437 bytes the game draws with.
-namespace glyph {
-inline constexpr std::string_view kDoubleHorizontal = "\xCD";  // ═
-inline constexpr std::string_view kSingleVertical = "\xB3";    // │
-inline constexpr std::string_view kSingleHorizontal = "\xC4";  // ─
-inline constexpr std::string_view kDoubleVertical = "\xBA";    // ║
-}  // namespace glyph
 
 }  // namespace zarn

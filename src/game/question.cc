@@ -1,6 +1,7 @@
 // The question display, the answer order and the answer wait.
 #include <array>
 
+#include "app/print.h"
 #include "game/play.h"
 
 namespace zarn {
