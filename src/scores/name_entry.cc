@@ -1,6 +1,7 @@
 #include "scores/name_entry.h"
 
 #include "console/console.h"
+#include "scores/results.h"
 
 namespace zarn {
 
@@ -40,14 +41,6 @@ std::string typeName(Console& console) {
 
 }  // namespace
 
-std::string shownName(std::string_view name) {
-  std::string shown(name.substr(0, kShownNameLength));
-  for (char& c : shown) {
-    if (c == kCursorLeft) c = ' ';
-  }
-  return shown;
-}
-
 void enterHighScoreName(App& app, HighScoreTable& table) {
   Console& console = app.console;
   console.setColor(15);
@@ -79,13 +72,6 @@ void writeHighScoreFile(Console& console, const HighScoreTable& table) {
   }
   saveHighScoreFile(console, table);
   pressAnyKey(console);
-}
-
-void pressAnyKey(Console& console) {
-  console.locate(23, 32);
-  console.printLine("Press any key...");
-  while (console.pollKey().empty()) {
-  }
 }
 
 }  // namespace zarn

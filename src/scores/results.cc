@@ -3,7 +3,8 @@
 #include <array>
 #include <string>
 
-#include "app/center.h"
+#include "app/glyphs.h"
+#include "app/print.h"
 #include "console/console.h"
 #include "scores/high_score_table.h"
 #include "scores/name_entry.h"
@@ -12,13 +13,8 @@ namespace zarn {
 
 namespace {
 
-// Code page 437 frame pieces.
-constexpr char kVertical = '\xB3';
-constexpr char kHorizontal = '\xC4';
-constexpr char kTopLeft = '\xDA';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomRight = '\xD9';
+// Printed, it moves the cursor one column left.
+constexpr char kCursorLeft = '\x1d';
 
 constexpr int kFrameLeft = 11;
 constexpr int kFrameRight = 70;
@@ -84,23 +80,20 @@ void drawTableRows(Console& console, const HighScoreTable& table) {
 }
 
 void drawFrame(Console& console) {
-  auto put = [&](int row, int col, char ch) {
-    console.locate(row, col);
-    console.printLine(std::string(1, ch));
-  };
+  using namespace glyph;
   console.setColor(1);
   for (int r = 1; r <= kHighScoreRows; ++r) {
-    put(kFrameTop + r, kFrameRight, kVertical);
-    put(kFrameTop + r, kFrameLeft, kVertical);
+    printAt(console, kFrameTop + r, kFrameRight, kSingleVertical);
+    printAt(console, kFrameTop + r, kFrameLeft, kSingleVertical);
   }
-  put(kFrameTop, kFrameLeft, kTopLeft);
-  put(kFrameBottom, kFrameLeft, kBottomLeft);
+  printAt(console, kFrameTop, kFrameLeft, kSingleTopLeft);
+  printAt(console, kFrameBottom, kFrameLeft, kSingleBottomLeft);
   for (int c = 1; c <= kFrameRight - kFrameLeft; ++c) {
-    put(kFrameTop, kFrameLeft + c, kHorizontal);
-    put(kFrameBottom, kFrameLeft + c, kHorizontal);
+    printAt(console, kFrameTop, kFrameLeft + c, kSingleHorizontal);
+    printAt(console, kFrameBottom, kFrameLeft + c, kSingleHorizontal);
   }
-  put(kFrameTop, kFrameRight, kTopRight);
-  put(kFrameBottom, kFrameRight, kBottomRight);
+  printAt(console, kFrameTop, kFrameRight, kSingleTopRight);
+  printAt(console, kFrameBottom, kFrameRight, kSingleBottomRight);
 }
 
 void drawBanner(Console& console) {
@@ -126,13 +119,24 @@ void drawCounters(Console& console, const GameState& game) {
 }
 
 void drawRating(Console& console, float correct_count) {
-  const std::string sentence = ratingSentence(correct_count);
   console.setColor(15);
-  console.locate(6, centerColumn(static_cast<int>(sentence.size())));
-  console.printLine(sentence);
+  printCentred(console, 6, ratingSentence(correct_count));  // never empty
 }
 
 }  // namespace
+
+std::string shownName(std::string_view name) {
+  std::string shown(name.substr(0, kShownNameLength));
+  for (char& c : shown) {
+    if (c == kCursorLeft) c = ' ';
+  }
+  return shown;
+}
+
+void pressAnyKey(Console& console) {
+  printAt(console, 23, 32, "Press any key...");
+  pollUntilKey(console);
+}
 
 void showResultsScreen(App& app) {
   Console& console = app.console;
