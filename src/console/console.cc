@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "console/error_codes.h"
+#include "console/flag_scope.h"
 #include "console/number_format.h"
 
 namespace zarn {
@@ -15,18 +16,6 @@ namespace {
 constexpr double kForever = std::numeric_limits<double>::infinity();
 constexpr double kBellHz = 800;
 constexpr double kBellTicks = 0.25 * kTicksPerSecond;
-
-// Clears a flag when a handler ends, also when it ends by an exception.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -153,17 +142,16 @@ Key Console::pollKey() {
     if (runPendingEvents()) return {};
   }
   if (key_head_ == keys_.size()) return {};
-  Key key = std::move(keys_[key_head_++]);
-  if (key_head_ == keys_.size()) {
-    keys_.clear();
-    key_head_ = 0;
-  }
-  return key;
+  return takeKey();
 }
 
 Key Console::waitKey() {
   deliverEvents();
   while (key_head_ == keys_.size()) collect(kForever, true);
+  return takeKey();
+}
+
+Key Console::takeKey() {
   Key key = std::move(keys_[key_head_++]);
   if (key_head_ == keys_.size()) {
     keys_.clear();

@@ -152,6 +152,7 @@ class Console {
   void collect(double deadline, bool for_input);
   void waitUntil(double deadline);  // a timed wait: no handler runs
   void pace();
+  Key takeKey();  // the oldest queued key; one must be queued
   double nextEventDeadline() const;
   void requireFile(bool output);
   std::string_view nextLine();  // the next line of the input file, or 62

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "app/print.h"
 #include "console/console.h"
+#include "console/flag_scope.h"
 #include "console/keys.h"
 #include "game/game.h"
 #include "scores/results.h"
@@ -155,23 +157,11 @@ std::optional<MenuItem> itemOfLetter(const Key& key) {
   return std::nullopt;
 }
 
-// Marks the menu as waiting for as long as its key loop runs.
-class WaitingScope {
- public:
-  explicit WaitingScope(bool& waiting) : waiting_(waiting) { waiting_ = true; }
-  ~WaitingScope() { waiting_ = false; }
-  WaitingScope(const WaitingScope&) = delete;
-  WaitingScope& operator=(const WaitingScope&) = delete;
-
- private:
-  bool& waiting_;
-};
-
 // The key loop: arrows move the selection on the way; returns Enter or an
 // item's letter. Other keys are dropped without a sound.
 Key awaitMenuKey(App& app) {
   Console& console = app.console;
-  WaitingScope waiting(app.menu.waiting);
+  FlagScope waiting(app.menu.waiting);  // the menu waits while this loop runs
   for (;;) {
     console.pollEvents();
     Key key = console.pollKey();
@@ -189,9 +179,7 @@ void showInstructions(App& app) {
   console.setColor(15, 0);
   console.clearScreen();
   console.loadScreenImage("003.scr");
-  // Reserved arrow keys never arrive here, so they do not end the wait.
-  while (console.pollKey().empty()) {
-  }
+  pollUntilKey(console);  // reserved arrow keys never arrive, so never end it
 }
 
 // Runs the item's screen; returns when the next pass of the menu is due.

@@ -1,5 +1,6 @@
 #include "shell/title.h"
 
+#include "app/print.h"
 #include "console/console.h"
 
 namespace zarn {
@@ -13,8 +14,7 @@ void showTitleScreen(App& app) {
   if (app.display_mode.isMono()) console.loadScreenImage("001.sci");
   console.setTimer(5, [&console] { showTitlePrompt(console); });
   console.timerOn();
-  while (console.pollKey().empty()) {
-  }
+  pollUntilKey(console);
 }
 
 void showTitlePrompt(Console& console) {
