@@ -1,0 +1,96 @@
+// The source folders stand in layers: a file includes from its own folder and
+// from folders of lower layers only, so no two folders lean on each other and
+// each can be read knowing only what lies below it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace zarn {
+namespace {
+
+// Lowest first. Folders of one layer do not include each other either.
+const std::vector<std::vector<std::string>> kLayers = {
+    {"console"},           // the Console and the platforms under it
+    {"bank"},              // the question bank
+    {"app"},               // the records every screen works on, the helpers they share
+    {"errors", "scores"},  // screens
+    {"game"},              // a game ends on the results screen
+    {"shell"},             // entry, start-up, title and the menu loop
+};
+
+int layerOf(const std::string& folder) {
+  for (size_t i = 0; i < kLayers.size(); ++i) {
+    for (const std::string& f : kLayers[i]) {
+      if (f == folder) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+// Why a file in `from` may not include from `to`, or "" when it may.
+std::string includeFault(const std::string& from, const std::string& to) {
+  if (layerOf(from) < 0) return "folder " + from + " stands in no layer";
+  if (layerOf(to) < 0) return "folder " + to + " stands in no layer";
+  if (from == to || layerOf(to) < layerOf(from)) return "";
+  return from + " includes from " + to + ", which is not below it";
+}
+
+// The folder of each `#include "folder/..."` line of `path`.
+std::vector<std::string> includedFolders(const std::filesystem::path& path) {
+  std::vector<std::string> folders;
+  std::ifstream in(path);
+  const std::string prefix = "#include \"";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    const size_t slash = line.find('/', prefix.size());
+    if (slash != std::string::npos)
+      folders.push_back(line.substr(prefix.size(), slash - prefix.size()));
+  }
+  return folders;
+}
+
+TEST(LayersTest, AFolderIncludesFromItselfAndFromLowerLayersOnly) {
+  struct Case {
+    const char* from;
+    const char* to;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"game", "game", true},      {"game", "app", true},       {"shell", "console", true},
+      {"game", "scores", true},    {"app", "game", false},      {"scores", "game", false},
+      {"console", "app", false},   {"errors", "scores", false}, {"scores", "errors", false},
+      {"tools", "console", false}, {"game", "widgets", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(includeFault(c.from, c.to).empty(), c.allowed) << c.from << " -> " << c.to;
+  }
+}
+
+TEST(LayersTest, NoSourceFileIncludesFromAFolderAboveItsOwn) {
+  const std::filesystem::path src = std::filesystem::path(ZARN_SOURCE_DIR) / "src";
+  int includes_seen = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    const std::filesystem::path& path = entry.path();
+    if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cc")) {
+      continue;
+    }
+    const std::filesystem::path relative = path.lexically_relative(src);
+    if (relative.begin() == relative.end() || std::next(relative.begin()) == relative.end()) {
+      continue;  // a file at the top of src/, like this one, stands above every layer
+    }
+    const std::string folder = relative.begin()->string();
+    for (const std::string& to : includedFolders(path)) {
+      ++includes_seen;
+      EXPECT_EQ(includeFault(folder, to), "") << relative.string();
+    }
+  }
+  // A wrong source path would find nothing and pass for nothing.
+  EXPECT_GT(includes_seen, 0);
+}
+
+}  // namespace
+}  // namespace zarn
