@@ -12,6 +12,9 @@ inline constexpr std::string_view kSingleTopLeft = "\xDA";      // ┌
 inline constexpr std::string_view kSingleTopRight = "\xBF";     // ┐
 inline constexpr std::string_view kSingleBottomLeft = "\xC0";   // └
 inline constexpr std::string_view kSingleBottomRight = "\xD9";  // ┘
+inline constexpr std::string_view kSingleTeeLeft = "\xC3";      // ├
+inline constexpr std::string_view kSingleTeeRight = "\xB4";     // ┤
+inline constexpr std::string_view kSingleCross = "\xC5";        // ┼
 
 // Double lines.
 inline constexpr std::string_view kDoubleHorizontal = "\xCD";   // ═

@@ -3,7 +3,9 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "app/glyphs.h"
 #include "app/print.h"
 #include "console/console.h"
 #include "console/flag_scope.h"
@@ -15,31 +17,26 @@ namespace zarn {
 
 namespace {
 
-// Code page 437 line drawing.
-constexpr char kCross = '\xC5';       // the background pattern
-constexpr char kVertical = '\xB3';    // side of the box
-constexpr char kHorizontal = '\xC4';  // top, bottom and dividers
-
 enum class MenuItem { Play = 1, Instructions, HighScores, Quit };
 
 struct MenuItemText {
   MenuItem value;
   const char* label;     // 15 characters: the highlight shows ">" and this
-  const char* box_line;  // 31 characters from column 22; the text starts at 24
+  const char* box_text;  // 29 characters between the box's sides, from column 23
   char letter;           // the item's key, in either case
 };
 
 constexpr std::array<MenuItemText, 4> kMenuItems = {{
-    {MenuItem::Play, "(P)lay Game    ", "\xB3 (P)lay Game                 \xB3", 'P'},
-    {MenuItem::Instructions, "(I)nstructions ", "\xB3 (I)nstructions              \xB3", 'I'},
-    {MenuItem::HighScores, "(H)ighscores   ", "\xB3 (H)ighscores                \xB3", 'H'},
-    {MenuItem::Quit, "(Q)uit to DOS  ", "\xB3 (Q)uit to DOS               \xB3", 'Q'},
+    {MenuItem::Play, "(P)lay Game    ", " (P)lay Game                 ", 'P'},
+    {MenuItem::Instructions, "(I)nstructions ", " (I)nstructions              ", 'I'},
+    {MenuItem::HighScores, "(H)ighscores   ", " (H)ighscores                ", 'H'},
+    {MenuItem::Quit, "(Q)uit to DOS  ", " (Q)uit to DOS               ", 'Q'},
 }};
 
 constexpr const char* kHelpLines[3] = {
-    "\xB3 Type letter indicated in    \xB3",
-    "\xB3 brackets or use arrow keys  \xB3",
-    "\xB3 and enter to make selection.\xB3",
+    " Type letter indicated in    ",
+    " brackets or use arrow keys  ",
+    " and enter to make selection.",
 };
 
 constexpr const char* kTitle = "Zarnovelle Trivia Game Vol.1";
@@ -50,16 +47,23 @@ constexpr int kItemColumn = 24;
 const MenuItemText& itemText(int number) { return kMenuItems[static_cast<size_t>(number - 1)]; }
 
 // A box row from corner to corner: `left`, 29 strokes, `right`.
-std::string ruleLine(char left, char right) {
-  return std::string(1, left) + std::string(29, kHorizontal) + std::string(1, right);
+std::string ruleLine(std::string_view left, std::string_view right) {
+  return std::string(left) + repeated(glyph::kSingleHorizontal, 29) + std::string(right);
+}
+
+// A box row of 29 characters between the two sides.
+std::string sidedLine(std::string_view text) {
+  return std::string(glyph::kSingleVertical) + std::string(text) +
+         std::string(glyph::kSingleVertical);
 }
 
 // The box text of rows 7 to 16 (row 6, the title row, is drawn in pieces).
 std::string boxText(int row) {
-  if (row == 7 || row == 12) return ruleLine('\xC3', '\xB4');
-  if (row >= kFirstItemRow && row < kFirstItemRow + 4) return itemText(row - 7).box_line;
-  if (row >= 13 && row <= 15) return kHelpLines[row - 13];
-  return ruleLine('\xC0', '\xD9');  // row 16
+  using namespace glyph;
+  if (row == 7 || row == 12) return ruleLine(kSingleTeeLeft, kSingleTeeRight);
+  if (row >= kFirstItemRow && row < kFirstItemRow + 4) return sidedLine(itemText(row - 7).box_text);
+  if (row >= 13 && row <= 15) return sidedLine(kHelpLines[row - 13]);
+  return ruleLine(kSingleBottomLeft, kSingleBottomRight);  // row 16
 }
 
 void writeHighlight(Console& console, int item, int fg, int bg) {
@@ -104,7 +108,7 @@ void drawMainMenu(App& app) {
 
   // The background fills from the outside in, a pair of rows at a time.
   console.setColor(4);
-  const std::string background(80, kCross);
+  const std::string background = repeated(glyph::kSingleCross, 80);
   for (int k = 0; k < 12; ++k) {
     for (int row : {1 + k, 24 - k}) {
       console.locate(row, 1);
@@ -113,21 +117,21 @@ void drawMainMenu(App& app) {
   }
 
   console.locate(5, 20);
-  console.printText(std::string(2, kCross));
+  console.printText(repeated(glyph::kSingleCross, 2));
   console.setColor(15, 1);
-  console.printText(ruleLine('\xDA', '\xBF'));
+  console.printText(ruleLine(glyph::kSingleTopLeft, glyph::kSingleTopRight));
 
   for (int row = 6; row <= 16; ++row) {
     console.setColor(12, 0);
     console.locate(row, 20);
-    console.printText(std::string(2, kCross));
+    console.printText(repeated(glyph::kSingleCross, 2));
     console.setColor(15, 1);
     if (row == 6) {
-      console.printText(std::string(1, kVertical) + " ");
+      console.printText(std::string(glyph::kSingleVertical) + " ");
       console.setColor(4);
       console.printText(kTitle);
       console.setColor(15);
-      console.printText(std::string(1, kVertical));
+      console.printText(glyph::kSingleVertical);
     } else {
       console.printText(boxText(row));
     }
@@ -135,7 +139,7 @@ void drawMainMenu(App& app) {
 
   console.setColor(12, 0);
   console.locate(17, 20);
-  console.printText(std::string(31, kCross));
+  console.printText(repeated(glyph::kSingleCross, 31));
 
   // The first highlight tests for mono, the later ones for colour, so a
   // setting that is neither starts in colour and moves in mono.
