@@ -12,6 +12,8 @@ namespace zarn {
 
 inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
+// Printed, this byte moves the cursor one column left instead of showing.
+inline constexpr char kCursorLeft = '\x1d';
 
 // Attribute byte: bits 0-3 foreground, 4-6 background, 7 blink.
 inline constexpr int attrForeground(unsigned char attr) { return attr & 0x0F; }

@@ -1,6 +1,7 @@
 #include "scores/name_entry.h"
 
 #include "console/console.h"
+#include "console/screen.h"
 #include "scores/results.h"
 
 namespace zarn {
@@ -10,7 +11,6 @@ namespace {
 constexpr size_t kMaxNameLength = 18;
 constexpr int kFieldRow = 8;
 constexpr int kFieldColumn = 22;
-constexpr char kCursorLeft = '\x1d';
 
 // One byte that can stand in a name: the printable ASCII characters and the
 // code page 437 letters and signs a terminal may deliver (128..254). Keys

@@ -6,15 +6,13 @@
 #include "app/glyphs.h"
 #include "app/print.h"
 #include "console/console.h"
+#include "console/screen.h"
 #include "scores/high_score_table.h"
 #include "scores/name_entry.h"
 
 namespace zarn {
 
 namespace {
-
-// Printed, it moves the cursor one column left.
-constexpr char kCursorLeft = '\x1d';
 
 constexpr int kFrameLeft = 11;
 constexpr int kFrameRight = 70;
