@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zarn {
@@ -136,6 +137,184 @@ std::set<std::string> guideTitles() {
     if (std::regex_search(line, m, story) || std::regex_search(line, m, special))
       titles.insert(m[1]);
   return titles;
+}
+
+// --- Give-aways: what a program can see of an answer told before it is asked ---
+
+// Words too common to point at anything.
+const std::set<std::string> kStopWords = {
+    "a",     "an",    "and",   "are",  "as",    "at",   "be",  "by",  "did",  "do",   "does",
+    "for",   "from",  "had",   "has",  "have",  "he",   "her", "him", "his",  "how",  "in",
+    "into",  "is",    "it",    "its",  "not",   "of",   "on",  "one", "or",   "she",  "so",
+    "that",  "the",   "their", "them", "they",  "this", "to",  "was", "were", "what", "when",
+    "where", "which", "who",   "whom", "whose", "why",  "with"};
+
+// One word as the checks compare it: lower case, possessive and plural cut
+// ("Lamplighters'" and "lamplighter", "marshes" and "marsh" meet).
+std::string stem(std::string w) {
+  std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (w.ends_with("'s")) w.resize(w.size() - 2);
+  std::erase(w, '\'');
+  const auto cut = [&w](std::size_t n) { w.resize(w.size() - n); };
+  if (w.size() > 4 && w.ends_with("ies")) {
+    cut(3);
+    w += 'y';
+  } else if (w.ends_with("sses") || w.ends_with("shes") || w.ends_with("ches") ||
+             w.ends_with("xes")) {
+    cut(2);
+  } else if (w.size() > 3 && w.ends_with('s') && !w.ends_with("ss") && !w.ends_with("us")) {
+    cut(1);
+  }
+  return w;
+}
+
+// The words of a text as written: runs of letters, digits and inner apostrophes.
+// A hyphen, blank or punctuation mark ends a word; `breaks` marks the words
+// that follow a mark other than a blank (so "Studios, Hollin" is no one name).
+std::vector<std::string> rawWords(const std::string& text, std::vector<bool>* breaks = nullptr) {
+  std::vector<std::string> words;
+  std::string word;
+  bool broken = true;
+  for (const char c : text + ' ') {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || (c == '\'' && !word.empty())) {
+      word += c;
+      continue;
+    }
+    if (!word.empty()) {
+      while (word.back() == '\'') word.pop_back();
+      words.push_back(word);
+      if (breaks) breaks->push_back(broken);
+      word.clear();
+      broken = false;
+    }
+    if (c != ' ') broken = true;
+  }
+  return words;
+}
+
+// The words of a text that can point at something, stemmed, in order.
+std::vector<std::string> contentWords(const std::string& text) {
+  std::vector<std::string> words;
+  for (const std::string& w : rawWords(text)) {
+    std::string s = stem(w);
+    if (!s.empty() && !kStopWords.contains(s)) words.push_back(s);
+  }
+  return words;
+}
+
+bool containsRun(const std::vector<std::string>& words, const std::vector<std::string>& run) {
+  return !run.empty() &&
+         std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
+}
+
+// Two stemmed words point at each other when they are the same word, or when
+// one of five letters or more is part of the other ("novelle" in "zarnovelle").
+bool related(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const std::string& shorter = a.size() < b.size() ? a : b;
+  const std::string& longer = a.size() < b.size() ? b : a;
+  return shorter.size() >= 5 && longer.find(shorter) != std::string::npos;
+}
+
+struct GiveAwayCheck {
+  // The entries under test and the guide whose spelling tells names from words.
+  std::vector<QuestionEntry> entries;
+  std::string guide;
+
+  // Stemmed words that the guide or the bank ever writes in lower case.
+  std::set<std::string> lowerCaseWords() const {
+    std::string all = guide;
+    for (const QuestionEntry& e : entries) all += '\n' + blockOf(e);
+    std::set<std::string> lower;
+    for (const std::string& w : rawWords(all))
+      if (std::none_of(w.begin(), w.end(), [](unsigned char c) { return std::isupper(c); }))
+        lower.insert(stem(w));
+    return lower;
+  }
+
+  // What makes a correct answer recognisable elsewhere: a story title as a
+  // whole; otherwise each name in it (capitalised words never written in lower
+  // case, run together), and for a name of three words or more each pair of
+  // neighbours in it. A number or an answer of plain words has none.
+  std::vector<std::vector<std::string>> keys(const std::string& answer,
+                                             const std::set<std::string>& lower) const {
+    if (isQuotedTitle(answer)) return {contentWords(answer)};
+    std::vector<bool> breaks;
+    const std::vector<std::string> words = rawWords(answer, &breaks);
+    std::vector<std::vector<std::string>> runs(1);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const bool name = std::isupper(static_cast<unsigned char>(words[i][0])) &&
+                        !lower.contains(stem(words[i])) && !kStopWords.contains(stem(words[i]));
+      if (!name || breaks[i]) runs.emplace_back();
+      if (name) runs.back().push_back(stem(words[i]));
+    }
+    std::vector<std::vector<std::string>> found;
+    for (const std::vector<std::string>& run : runs) {
+      if (run.empty()) continue;
+      found.push_back(run);
+      if (run.size() >= 3)
+        for (std::size_t i = 0; i + 1 < run.size(); ++i) found.push_back({run[i], run[i + 1]});
+    }
+    return found;
+  }
+
+  // Every place where another entry shows an entry's correct answer: in its
+  // heading, question, explanation, or inside one of its answers. The same
+  // answer offered again as a choice tells nothing, so it does not count.
+  std::vector<std::string> revealedElsewhere() const {
+    const std::set<std::string> lower = lowerCaseWords();
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const std::string& correct = entries[i].answers[0];
+      for (const std::vector<std::string>& key : keys(correct, lower)) {
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+          if (j == i) continue;
+          const QuestionEntry& e = entries[j];
+          std::vector<std::string> texts = {e.category_heading,
+                                            e.question_lines[0] + ' ' + e.question_lines[1],
+                                            e.explanation_lines[0] + ' ' + e.explanation_lines[1]};
+          for (const std::string& a : e.answers)
+            if (a != correct) texts.push_back(a);
+          for (const std::string& t : texts)
+            if (containsRun(contentWords(t), key))
+              found.push_back("entry " + std::to_string(i + 1) + "'s answer " + correct +
+                              " shows in entry " + std::to_string(j + 1) + ": " + t);
+        }
+      }
+    }
+    return found;
+  }
+
+  // Every word of a heading or question (or the series' own name, which the
+  // player always has in view) that the correct answer shares with none of the
+  // wrong ones.
+  std::vector<std::string> pointedAtByWording() const {
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const QuestionEntry& e = entries[i];
+      std::vector<std::string> context =
+          contentWords(e.category_heading + ' ' + e.question_lines[0] + ' ' + e.question_lines[1]);
+      context.push_back("zarnovelle");
+      const auto shares = [&](const std::string& answer, const std::string& q) {
+        const std::vector<std::string> words = contentWords(answer);
+        return std::any_of(words.begin(), words.end(),
+                           [&](const std::string& w) { return related(w, q); });
+      };
+      for (const std::string& q : std::set<std::string>(context.begin(), context.end())) {
+        if (!shares(e.answers[0], q)) continue;
+        if (std::none_of(e.answers.begin() + 1, e.answers.end(),
+                         [&](const std::string& a) { return shares(a, q); }))
+          found.push_back("entry " + std::to_string(i + 1) + ": \"" + q + "\" points at " +
+                          e.answers[0]);
+      }
+    }
+    return found;
+  }
+};
+
+GiveAwayCheck checkOf(std::vector<QuestionEntry> entries) {
+  return GiveAwayCheck{std::move(entries), guideText()};
 }
 
 TEST(QuestionBankText, EveryLineOfTheTextLandsInItsEntry) {
@@ -365,6 +544,116 @@ TEST(QuestionBankContent, TheLongestAnswerIsUsuallyWrong) {
                        [&](const std::string& a) { return e.answers[0].size() < a.size(); });
   });
   EXPECT_LT(shortest_is_correct, kEntries / 2);
+}
+
+QuestionEntry fixture(std::string heading, std::string q1, std::string q2,
+                      std::array<std::string, 4> answers, std::string e1 = "") {
+  return {
+      std::move(heading), {std::move(q1), std::move(q2)}, std::move(answers), {std::move(e1), ""}};
+}
+
+TEST(QuestionBankGiveAways, TheCheckFlagsAnswersToldElsewhere) {
+  // Each pair: an entry, then another whose text gives its answer away. Only
+  // names and titles are looked for: an answer of plain words (a trade, what a
+  // coat is made of) is left to the reader of the guide.
+  const std::vector<std::pair<QuestionEntry, QuestionEntry>> cases = {
+      {fixture("CHARACTERS", "Oswin Tarl keeps his clock shop on ____ Street.", "",
+               {"Cog", "Needle", "Candle", "Tallow"}),
+       fixture("OSWIN TARL", "How many pairs of spectacles does",
+               "the cleverest fool on Cog Street wear?", {"Three", "Two", "Four", "One"})},
+      {fixture("CHARACTERS", "Who leads the masked Dimmers?", "",
+               {"Sister Ashe", "Mother Gannet", "Nell Ardry", "Ulla Brennock"}),
+       fixture(
+           "THE STORIES", "In which story does the archive burn, and Sister Ashe lead the",
+           "Dimmers?",
+           {"\"The Ledger Burns\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""})},
+      {fixture(
+           "THE STORIES", "In which story does a still canal show Vessa the past?", "",
+           {"\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\"", "\"The Tin Parliament\""}),
+       fixture("THE STORIES", "Vessa glimpsed her father in \"Glasswater\". Where is he found?", "",
+               {"\"The Grey Cartographer\"", "\"Pellam Alone\"", "\"Wick and Wire\"",
+                "\"The Tin Parliament\""})},
+      {fixture("THE STORIES", "Which story reveals the Fogwright's old master?", "",
+               {"\"Mallik's Mirror\"", "\"Pellam Alone\"", "\"Wick and Wire\"",
+                "\"The Tin Parliament\""}),
+       fixture("PRODUCERS", "Who produced the seasons up to \"Mallik's Mirror\"?", "",
+               {"Hedda Marwick", "Barnaby Stroud", "Leopold Fenn", "Ingrid Maelor"})},
+      {fixture("THE WICKHOUSE", "The Wickhouse stands on the island of ______ Rest.", "",
+               {"Hesper's", "Gannet's", "Vantry's", "Sorrow's"}),
+       // Inside another entry's answer is just as telling.
+       fixture("THE STORIES", "What is Kit's own ferry called?", "",
+               {"The Grey Heron", "The Little Hesper", "The Wick", "The Lowmarrow"})},
+      // Two neighbouring words of a longer name are enough.
+      {fixture("THE CAST", "Tomas Vellacott played which character?", "",
+               {"Captain Idrys Sorrow", "Oswin Tarl", "Jory Orlaine", "Kit Marrable"}),
+       fixture(
+           "THE STORIES", "In which story does Idrys Sorrow hear his brother?", "",
+           {"\"Harbour of Whispers\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""})},
+  };
+  for (const auto& [asked, telling] : cases) {
+    SCOPED_TRACE(asked.question_lines[0]);
+    EXPECT_EQ(checkOf({asked, telling}).revealedElsewhere().size(), 1u);
+    // Without the telling entry the same answer shows nowhere.
+    const QuestionEntry quiet = fixture("TRIVIA", "Something else entirely is asked here.", "",
+                                        {"Ten", "Nine", "Eight", "Seven"});
+    EXPECT_TRUE(checkOf({asked, quiet}).revealedElsewhere().empty());
+  }
+}
+
+TEST(QuestionBankGiveAways, TheCheckLeavesNumbersPlainWordsAndRepeatedChoicesAlone) {
+  const std::vector<QuestionEntry> entries = {
+      fixture("THE QUORIX", "How many windows of coloured glass does the Quorix have?", "",
+              {"Twelve", "Six", "Eight", "Nine"}),
+      fixture(
+          "THE STORIES", "Twelve windows light the way for Vessa in which story?", "",
+          {"\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\"", "\"The Tin Parliament\""}),
+      fixture(
+          "THE STORIES", "In which story does Vessa lose her shadow?", "",
+          {"\"Pellam Alone\"", "\"Glasswater\"", "\"Wick and Wire\"", "\"The Tin Parliament\""}),
+  };
+  // "Twelve" is a number; "Glasswater" and "Pellam Alone" come back only as
+  // choices, which gives neither away.
+  EXPECT_TRUE(checkOf(entries).revealedElsewhere().empty());
+}
+
+TEST(QuestionBankGiveAways, TheCheckFlagsQuestionsThatPointAtTheirAnswer) {
+  const std::vector<QuestionEntry> entries = {
+      // A name in the question that only the correct title carries.
+      fixture("THE STORIES", "Which story is about Ulla Brennock's claim on the chain?", "",
+              {"\"The Brennock Inheritance\"", "\"The Lantern Fair\"", "\"Pellam Alone\"",
+               "\"Wick and Wire\""}),
+      // The heading does it.
+      fixture(
+          "PELLAM", "In which story does Vessa appear only in the last episode?", "",
+          {"\"Pellam Alone\"", "\"The Tin Parliament\"", "\"Glasswater\"", "\"Wick and Wire\""}),
+      // A possessive and a plural are still the same word.
+      fixture("THE STORIES", "In which story does the clockmaker Oswin Tarl first appear?", "",
+              {"\"The Clockmaker's Wager\"", "\"The Weeping Orrery\"", "\"Wick and Wire\"",
+               "\"The Tin Parliament\""}),
+      fixture(
+          "THE STORIES", "Which story was filmed out on the Marrowby salt marshes?", "",
+          {"\"The Long Marsh\"", "\"Glasswater\"", "\"Smoke Over Tessary\"", "\"Pellam Alone\""}),
+      // The series' own name gives the rest.
+      fixture("NAMES", "Ossian Drell named the series after his grandmothers, Zara and _______.",
+              "", {"Novelle", "Nora", "Velma", "Noelle"}),
+  };
+  for (const QuestionEntry& e : entries)
+    EXPECT_EQ(checkOf({e}).pointedAtByWording().size(), 1u) << e.question_lines[0];
+
+  // A shared word that a wrong answer shares too points at nothing.
+  const std::vector<QuestionEntry> fair = {
+      fixture("THE STORIES", "In which story does a bell ring the fog into the city?", "",
+              {"\"The Drowned Bell\"", "\"Nine Bells for Vessa\"", "\"Glasswater\"",
+               "\"Wick and Wire\""}),
+  };
+  EXPECT_TRUE(checkOf(fair).pointedAtByWording().empty());
+}
+
+TEST(QuestionBankGiveAways, NoAnswerIsToldBeforeItIsAsked) {
+  const GiveAwayCheck check =
+      checkOf(std::vector<QuestionEntry>(bank().entries.begin(), bank().entries.end()));
+  for (const std::string& finding : check.revealedElsewhere()) ADD_FAILURE() << finding;
+  for (const std::string& finding : check.pointedAtByWording()) ADD_FAILURE() << finding;
 }
 
 }  // namespace
