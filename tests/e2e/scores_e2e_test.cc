@@ -15,6 +15,7 @@
 
 #include "bank/question_bank.h"
 #include "console/cp437.h"
+#include "played_game.h"
 #include "run_folder.h"
 #include "tmux_harness.h"
 
@@ -41,39 +42,6 @@ std::string tableBytes(const std::vector<Row>& rows) {
   return bytes;
 }
 
-bool menuDrawn(const TermScreen& screen) {
-  return screen.contains("Zarnovelle Trivia Game Vol.1") && screen.at(8, 24).ch == U'>';
-}
-
-// The question on the board, once it is fully shown: its bank entry (by
-// its four answers on rows 11 to 14) and the key of the right answer.
-struct ShownQuestion {
-  int entry = 0;
-  char right_key = 0;
-};
-
-std::optional<ShownQuestion> shownQuestion(const TermScreen& screen, const QuestionBank& bank) {
-  if (!screen.contains("Enter Answer (1-4)?")) return std::nullopt;
-  for (int n = 1; n <= 100; ++n) {
-    const QuestionEntry& e = bank.entry(n);
-    ShownQuestion q{n, 0};
-    bool all = true;
-    for (size_t a = 0; a < 4 && all; ++a) {
-      bool found = false;
-      for (int p = 1; p <= 4 && !found; ++p) {
-        const std::string text = std::to_string(p) + ". " + cp437ToUtf8(e.answers[a]);
-        if (cells(screen, 10 + p, 6, static_cast<int>(text.size())) == text) {
-          found = true;
-          if (a == 0) q.right_key = static_cast<char>('0' + p);
-        }
-      }
-      all = found;
-    }
-    if (all) return q;
-  }
-  return std::nullopt;
-}
-
 TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
   QuestionBank bank;
   fillQuestionBank(bank);
@@ -87,30 +55,9 @@ TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
   ASSERT_TRUE(s.waitForText("Press any key...", 15)) << s.screen().text();
   s.sendText(" ");
   ASSERT_TRUE(s.waitFor(menuDrawn)) << s.screen().text();
-  s.sendText("p");
-
   // One right answer, then three wrong ones: the third miss ends the game.
-  std::vector<int> asked;
-  for (int question = 1; question <= 4; ++question) {
-    SCOPED_TRACE(testing::Message() << "question " << question);
-    std::optional<ShownQuestion> shown;
-    // A new entry: entries never repeat within a game, so this cannot be the
-    // last question's screen still showing.
-    ASSERT_TRUE(s.waitFor(
-        [&](const TermScreen& screen) {
-          shown = shownQuestion(screen, bank);
-          return shown && std::find(asked.begin(), asked.end(), shown->entry) == asked.end();
-        },
-        kStepTimeout))
-        << s.screen().text();
-    asked.push_back(shown->entry);
-    const char wrong = shown->right_key == '1' ? '2' : '1';
-    s.sendText(std::string(1, question == 1 ? shown->right_key : wrong));
-    if (question < 4) {
-      ASSERT_TRUE(s.waitForText("Press Any Key...", kStepTimeout)) << s.screen().text();
-      s.sendText(" ");
-    }
-  }
+  playRightThenWrong(s, bank, 1, kStepTimeout);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
 
   ASSERT_TRUE(s.waitForText("Congratulations!  You made it on the highscore list!", kStepTimeout))
       << s.screen().text();

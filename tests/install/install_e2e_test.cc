@@ -1,0 +1,279 @@
+// The game as installed: the launcher `zarnovelle`, started from an unrelated
+// folder with a HOME of its own, makes the player's folder, plays a game in
+// a real terminal (tmux) and keeps the table there.
+//
+// Launcher.*: against an install of this build under a scratch prefix
+// (cmake --install), everywhere. InstalledPackage.*: against the Debian
+// package installed on this machine (label "package"; CI runs it after
+// apt-get install ./build/zarnovelle_*.deb, and it fails where the package
+// is not installed). It reinstalls the package, so it needs root.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bank/question_bank.h"
+#include "played_game.h"
+#include "tmux_harness.h"
+
+namespace zarn::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kStepTimeout = 30;  // fanfares and slides take their time
+const char* const kPlayer = "Installed Tester";
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A scratch folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "zarn-install-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The environment of a player whose HOME is `home` and who has no
+// XDG_DATA_HOME, for `env`.
+std::vector<std::string> playerEnv(const fs::path& home) {
+  return {"-u", "XDG_DATA_HOME", "TERM=tmux-256color", "LC_ALL=C.UTF-8", "HOME=" + home.string()};
+}
+
+// The stock table with its last row (ten rows, two lines each) replaced.
+std::string withLastRow(const std::string& table, const std::string& name, int score) {
+  size_t end = table.size();
+  for (int lines = 0; lines < 2 && end > 0;) {
+    end = table.rfind("\r\n", end - 3);
+    if (end == std::string::npos) return "";
+    ++lines;
+  }
+  return table.substr(0, end + 2) + name + "\r\n " + std::to_string(score) + " \r\n";
+}
+
+// Starts `launcher` in tmux from `folder` for the player with `home`, plays
+// two quick right answers (200 points, which beats the stock table's last
+// row) and three wrong ones, and enters kPlayer.
+void playAGameOnTheTable(const std::string& launcher, const fs::path& home,
+                         const fs::path& folder) {
+  QuestionBank bank;
+  fillQuestionBank(bank);
+  TmuxOptions options;
+  options.working_dir = folder.string();
+  options.env = playerEnv(home);
+  TmuxSession s({launcher}, options);
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_TRUE(s.waitForText("Press any key...", 15)) << s.screen().text();
+  EXPECT_TRUE(s.screen().contains("Zarnovelle")) << s.screen().text();
+  s.sendText(" ");
+  ASSERT_TRUE(s.waitFor(menuDrawn)) << s.screen().text();
+  playRightThenWrong(s, bank, 2, kStepTimeout);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  ASSERT_TRUE(s.waitForText("Congratulations!  You made it on the highscore list!", kStepTimeout))
+      << s.screen().text();
+  s.sendText(kPlayer);
+  s.sendKeys({"Enter"});
+  ASSERT_TRUE(s.waitForText("Press any key...", kStepTimeout)) << s.screen().text();
+  s.sendText(" ");
+  ASSERT_TRUE(s.waitFor(menuDrawn, kStepTimeout)) << s.screen().text();
+  s.sendText("q");
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
+// Starts `launcher` again and checks that the menu's table viewer shows the
+// player's row.
+void expectTheViewerShowsThePlayer(const std::string& launcher, const fs::path& home,
+                                   const fs::path& folder) {
+  TmuxOptions options;
+  options.working_dir = folder.string();
+  options.env = playerEnv(home);
+  TmuxSession s({launcher}, options);
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_TRUE(s.waitForText("Press any key...", 15)) << s.screen().text();
+  s.sendText(" ");
+  ASSERT_TRUE(s.waitFor(menuDrawn)) << s.screen().text();
+  s.sendText("h");
+  ASSERT_TRUE(s.waitForText(kPlayer, kStepTimeout)) << s.screen().text();
+  s.sendText(" ");
+  ASSERT_TRUE(s.waitFor(menuDrawn, kStepTimeout)) << s.screen().text();
+  s.sendText("q");
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
+// --- An install of this build under a scratch prefix --------------------------
+
+class Launcher : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    prefix_ = new TempFolder;
+    ProcessResult r = runWithoutTerminal(
+        {ZARN_CMAKE_COMMAND, "--install", ZARN_BINARY_DIR, "--prefix", prefix_->path().string()});
+    install_error_ = r.status == 0 ? "" : "cmake --install failed: " + r.out + r.err;
+  }
+  static void TearDownTestSuite() {
+    delete prefix_;
+    prefix_ = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(install_error_, ""); }
+
+  static std::string launcher() { return (prefix_->path() / "bin/zarnovelle").string(); }
+  static fs::path data() { return prefix_->path() / "share/zarnovelle"; }
+
+  static TempFolder* prefix_;
+  static std::string install_error_;
+};
+
+TempFolder* Launcher::prefix_ = nullptr;
+std::string Launcher::install_error_;
+
+TEST_F(Launcher, OptionsAndUnknownArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // the start of standard output
+    bool usage_on_stderr;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, 0, "usage: zarnovelle [--help | --version]\n", false},
+      {{"--version"}, 0, "zarnovelle 1.0\n", false},
+      {{"--bogus"}, 2, "", true},
+      {{"-h"}, 2, "", true},
+      {{"play"}, 2, "", true},
+      {{"--help", "--version"}, 2, "", true},
+      {{""}, 2, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "first argument '" << c.args[0] << "', " << c.args.size());
+    std::vector<std::string> argv = {launcher()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ProcessResult r = runWithoutTerminal(argv);
+    EXPECT_EQ(r.status, c.status);
+    if (c.out.empty()) {
+      EXPECT_EQ(r.out, "");
+    } else {
+      EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+    }
+    EXPECT_EQ(r.err, c.usage_on_stderr ? "usage: zarnovelle [--help | --version]\n" : "");
+  }
+}
+
+// Without a terminal the game refuses to start, after the launcher has
+// prepared the player's folder: what that leaves is checked here.
+TEST_F(Launcher, SeedsThePlayersFolderOnceAndNeverOverwritesIt) {
+  TempFolder home;
+  ASSERT_FALSE(home.path().empty());
+  const fs::path xdg = home.path() / "xdg";
+  const fs::path dir = xdg / "zarnovelle";
+  auto run = [&](const std::vector<std::string>& env) {
+    std::vector<std::string> argv = {"env"};
+    argv.insert(argv.end(), env.begin(), env.end());
+    argv.push_back(launcher());
+    return runWithoutTerminal(argv);
+  };
+
+  // First run, XDG_DATA_HOME set: the folder under it is made and filled.
+  ProcessResult first = run({"HOME=" + home.path().string(), "XDG_DATA_HOME=" + xdg.string()});
+  EXPECT_NE(first.err.find("not a terminal"), std::string::npos) << first.err;
+  for (const char* name : {"monitor.dat", "highscor.sys", "001.scr", "001.sci", "003.scr"}) {
+    EXPECT_EQ(slurp(dir / name), slurp(data() / name)) << name;
+  }
+  for (const char* name : {"001.scr", "001.sci", "003.scr"}) {
+    ASSERT_TRUE(fs::is_symlink(dir / name)) << name;
+    EXPECT_EQ(fs::read_symlink(dir / name), data() / name) << name;
+  }
+
+  // The player's own setting and table stay; an image left as a plain file
+  // is replaced by the link again.
+  const std::string setting = "0\r\n";
+  const std::string table = "Mine\r\n 12345 \r\n";
+  std::ofstream(dir / "monitor.dat", std::ios::binary) << setting;
+  fs::remove(dir / "highscor.sys");
+  std::ofstream(dir / "highscor.sys", std::ios::binary) << table;
+  fs::remove(dir / "001.scr");
+  std::ofstream(dir / "001.scr", std::ios::binary) << "old";
+  run({"HOME=" + home.path().string(), "XDG_DATA_HOME=" + xdg.string()});
+  EXPECT_EQ(slurp(dir / "monitor.dat"), setting);
+  EXPECT_EQ(slurp(dir / "highscor.sys"), table);
+  EXPECT_TRUE(fs::is_symlink(dir / "001.scr"));
+  EXPECT_EQ(slurp(dir / "001.scr"), slurp(data() / "001.scr"));
+
+  // A missing table alone is seeded again.
+  fs::remove(dir / "highscor.sys");
+  run({"HOME=" + home.path().string(), "XDG_DATA_HOME=" + xdg.string()});
+  EXPECT_EQ(slurp(dir / "highscor.sys"), slurp(data() / "highscor.sys"));
+  EXPECT_EQ(slurp(dir / "monitor.dat"), setting);
+
+  // No XDG_DATA_HOME, or a relative one (to be ignored): HOME/.local/share.
+  for (const char* xdg_value : {"", "relative/path"}) {
+    SCOPED_TRACE(xdg_value);
+    TempFolder other;
+    run({"HOME=" + other.path().string(), std::string("XDG_DATA_HOME=") + xdg_value});
+    EXPECT_EQ(slurp(other.path() / ".local/share/zarnovelle/highscor.sys"),
+              slurp(data() / "highscor.sys"));
+  }
+}
+
+TEST_F(Launcher, PlaysFromAnUnrelatedFolderAndKeepsTheTableInThePlayersFolder) {
+  TempFolder home;
+  TempFolder elsewhere;
+  ASSERT_FALSE(home.path().empty() || elsewhere.path().empty());
+  playAGameOnTheTable(launcher(), home.path(), elsewhere.path());
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string table = slurp(home.path() / ".local/share/zarnovelle/highscor.sys");
+  EXPECT_EQ(table, withLastRow(slurp(data() / "highscor.sys"), kPlayer, 200));
+  EXPECT_EQ(slurp(data() / "highscor.sys").find(kPlayer), std::string::npos);
+  // Nothing lands in the folder it was started from.
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
+// --- The Debian package installed on this machine -----------------------------
+
+TEST(InstalledPackage, PlaysFromPathAndKeepsTheTableAcrossAReinstall) {
+  ProcessResult which = runWithoutTerminal({"sh", "-c", "command -v zarnovelle"});
+  ASSERT_EQ(which.status, 0) << "zarnovelle is not installed: apt-get install "
+                             << ZARN_BINARY_DIR << "/zarnovelle_*.deb first";
+  std::string launcher = which.out.substr(0, which.out.find('\n'));
+  const fs::path deb =
+      fs::path(ZARN_BINARY_DIR) / (std::string("zarnovelle_") + ZARN_VERSION + "_" +
+                                   ZARN_DEB_ARCH + ".deb");
+  ASSERT_TRUE(fs::exists(deb)) << deb;
+
+  TempFolder home;
+  TempFolder elsewhere;
+  ASSERT_FALSE(home.path().empty() || elsewhere.path().empty());
+  playAGameOnTheTable(launcher, home.path(), elsewhere.path());
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path saved = home.path() / ".local/share/zarnovelle/highscor.sys";
+  const std::string table = slurp(saved);
+  EXPECT_EQ(table, withLastRow(slurp("/usr/share/zarnovelle/highscor.sys"), kPlayer, 200));
+
+  ProcessResult reinstall = runWithoutTerminal(
+      {"env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "install", "-y", "--reinstall",
+       deb.string()});
+  ASSERT_EQ(reinstall.status, 0) << reinstall.out << reinstall.err;
+  EXPECT_EQ(slurp(saved), table);
+  expectTheViewerShowsThePlayer(launcher, home.path(), elsewhere.path());
+  EXPECT_EQ(slurp(saved), table);
+}
+
+}  // namespace
+}  // namespace zarn::e2e
