@@ -16,7 +16,7 @@ fail() {
 rm -rf "$work"
 mkdir -p "$work/src"
 # The sources without build folders or history.
-tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude='./build-*' -cf - . |
+tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude='./build-*' --exclude=node_modules -cf - . |
   tar -C "$work/src" -xf -
 
 generator=
@@ -38,7 +38,7 @@ cp "$table" "$work/played"
 sleep 1 # a newer time stamp than every output, on file systems with 1 s steps
 touch "$work/src/assets/highscores.txt"
 build
-[ "$stock" -nt "$work/played" ] || fail "the stock table was not rebuilt after its source changed"
+[ -n "$(find "$stock" -newer "$work/played")" ] || fail "the stock table was not rebuilt after its source changed"
 cmp "$work/played" "$table" || fail "the rebuild replaced the played table"
 
 rm "$table"
