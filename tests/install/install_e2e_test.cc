@@ -249,12 +249,11 @@ TEST_F(Launcher, PlaysFromAnUnrelatedFolderAndKeepsTheTableInThePlayersFolder) {
 
 TEST(InstalledPackage, PlaysFromPathAndKeepsTheTableAcrossAReinstall) {
   ProcessResult which = runWithoutTerminal({"sh", "-c", "command -v zarnovelle"});
-  ASSERT_EQ(which.status, 0) << "zarnovelle is not installed: apt-get install "
-                             << ZARN_BINARY_DIR << "/zarnovelle_*.deb first";
+  ASSERT_EQ(which.status, 0) << "zarnovelle is not installed: apt-get install " << ZARN_BINARY_DIR
+                             << "/zarnovelle_*.deb first";
   std::string launcher = which.out.substr(0, which.out.find('\n'));
-  const fs::path deb =
-      fs::path(ZARN_BINARY_DIR) / (std::string("zarnovelle_") + ZARN_VERSION + "_" +
-                                   ZARN_DEB_ARCH + ".deb");
+  const fs::path deb = fs::path(ZARN_BINARY_DIR) /
+                       (std::string("zarnovelle_") + ZARN_VERSION + "_" + ZARN_DEB_ARCH + ".deb");
   ASSERT_TRUE(fs::exists(deb)) << deb;
 
   TempFolder home;
@@ -266,9 +265,8 @@ TEST(InstalledPackage, PlaysFromPathAndKeepsTheTableAcrossAReinstall) {
   const std::string table = slurp(saved);
   EXPECT_EQ(table, withLastRow(slurp("/usr/share/zarnovelle/highscor.sys"), kPlayer, 200));
 
-  ProcessResult reinstall = runWithoutTerminal(
-      {"env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "install", "-y", "--reinstall",
-       deb.string()});
+  ProcessResult reinstall = runWithoutTerminal({"env", "DEBIAN_FRONTEND=noninteractive", "apt-get",
+                                                "install", "-y", "--reinstall", deb.string()});
   ASSERT_EQ(reinstall.status, 0) << reinstall.out << reinstall.err;
   EXPECT_EQ(slurp(saved), table);
   expectTheViewerShowsThePlayer(launcher, home.path(), elsewhere.path());
