@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,10 @@ namespace {
 constexpr double kForever = std::numeric_limits<double>::infinity();
 constexpr double kBellHz = 800;
 constexpr double kBellTicks = 0.25 * kTicksPerSecond;
+constexpr size_t kImageHeader = 7;
+constexpr size_t kReadPiece = 4096;
+// A number's text never needs more; the rest of its line is passed over.
+constexpr size_t kNumberText = 1024;
 
 }  // namespace
 
@@ -74,7 +79,8 @@ bool Console::deliverEvents() {
 void Console::pollEvents() { deliverEvents(); }
 
 double Console::nextEventDeadline() const {
-  return timer_on_ && !in_timer_handler_ ? timer_due_ : kForever;
+  // A timer switched on before any setTimer has nothing to fire: no deadline.
+  return timer_on_ && timer_handler_ && !in_timer_handler_ ? timer_due_ : kForever;
 }
 
 void Console::waitUntil(double deadline) {
@@ -225,21 +231,23 @@ void Console::beep() { tone(kBellHz, kBellTicks); }
 
 void Console::loadScreenImage(const std::string& name) {
   deliverEvents();
+  // Only the header and the `length` bytes it announces are ever read.
   std::string data;
-  if (int err = files_.readFile(name, &data)) fail(errorCodeFromErrno(err));
-  if (data.size() < 7) fail(kBadFileMode);
+  if (int err = files_.readFile(name, 0, kImageHeader, &data)) fail(errorCodeFromErrno(err));
+  if (data.size() < kImageHeader) fail(kBadFileMode);
   auto word = [&](size_t at) {
     return static_cast<size_t>(static_cast<unsigned char>(data[at])) |
            static_cast<size_t>(static_cast<unsigned char>(data[at + 1])) << 8;
   };
   const size_t offset = word(3);
   const size_t length = word(5);
-  if (data.size() - 7 < length) fail(kBadFileMode);
+  if (int err = files_.readFile(name, kImageHeader, length, &data)) fail(errorCodeFromErrno(err));
+  if (data.size() < length) fail(kBadFileMode);
   auto& cells = screen_.cells();
   for (size_t i = 0; i < length; ++i) {
     size_t at = offset + i;
     if (at >= cells.size() * 2) break;
-    unsigned char byte = static_cast<unsigned char>(data[7 + i]);
+    unsigned char byte = static_cast<unsigned char>(data[i]);
     if (at % 2 == 0) {
       cells[at / 2].ch = byte;
     } else {
@@ -248,62 +256,80 @@ void Console::loadScreenImage(const std::string& name) {
   }
 }
 
+void Console::closeFile() {
+  FileMode mode = file_mode_;
+  file_mode_ = FileMode::kNone;
+  std::string data = std::move(file_data_);
+  file_data_.clear();
+  if (mode == FileMode::kOutput) {
+    if (int err = files_.replaceFile(file_name_, data)) fail(errorCodeFromErrno(err));
+  }
+}
+
 void Console::openInput(const std::string& name) {
   deliverEvents();
-  file_mode_ = FileMode::kNone;
-  if (int err = files_.readFile(name, &file_data_)) fail(errorCodeFromErrno(err));
-  file_mode_ = FileMode::kInput;
+  closeFile();
   file_name_ = name;
+  file_base_ = 0;
   file_pos_ = 0;
+  // The first piece is read now, so a missing or unusable file fails here.
+  if (int err = files_.readFile(name, 0, kReadPiece, &file_data_)) fail(errorCodeFromErrno(err));
+  file_mode_ = FileMode::kInput;
 }
 
 void Console::openOutput(const std::string& name) {
   deliverEvents();
+  closeFile();
   file_mode_ = FileMode::kOutput;
   file_name_ = name;
-  file_data_.clear();
 }
 
 void Console::requireFile(bool output) {
   if (file_mode_ != (output ? FileMode::kOutput : FileMode::kInput)) fail(kBadFileMode);
 }
 
-namespace {
-
-// The line that starts at `pos` (without its CR LF or LF) and the position
-// after its end.
-std::string_view lineAt(const std::string& data, size_t pos, size_t* next) {
-  size_t end = data.find('\n', pos);
-  if (end == std::string::npos) {
-    *next = data.size();
-    end = data.size();
-  } else {
-    *next = end + 1;
+bool Console::readMore() {
+  file_data_.erase(0, file_pos_);
+  file_base_ += file_pos_;
+  file_pos_ = 0;
+  std::string piece;
+  if (int err = files_.readFile(file_name_, file_base_ + file_data_.size(), kReadPiece, &piece)) {
+    fail(errorCodeFromErrno(err));
   }
-  std::string_view line(data.data() + pos, end - pos);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
+  file_data_ += piece;
+  return !piece.empty();
 }
 
-}  // namespace
-
-std::string_view Console::nextLine() {
+std::string Console::nextLine(size_t keep) {
   deliverEvents();
   requireFile(false);
-  if (file_pos_ >= file_data_.size()) fail(kInputPastEnd);
-  size_t next;
-  std::string_view line = lineAt(file_data_, file_pos_, &next);
-  file_pos_ = next;
+  if (file_pos_ >= file_data_.size() && !readMore()) fail(kInputPastEnd);
+  std::string line;
+  bool leading = true;
+  for (;;) {
+    if (leading) {
+      while (file_pos_ < file_data_.size() && file_data_[file_pos_] == ' ') ++file_pos_;
+      leading = file_pos_ == file_data_.size();
+    }
+    size_t end = file_data_.find('\n', file_pos_);
+    size_t stop = end == std::string::npos ? file_data_.size() : end;
+    if (line.size() < keep) {
+      line.append(file_data_, file_pos_, std::min(stop - file_pos_, keep - line.size()));
+    }
+    file_pos_ = stop;
+    if (end != std::string::npos) {
+      ++file_pos_;
+      break;
+    }
+    if (!readMore()) break;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
 
-std::optional<float> Console::readNumber() { return parseNumber(nextLine()); }
+std::optional<float> Console::readNumber() { return parseNumber(nextLine(kNumberText)); }
 
-std::string Console::readText() {
-  std::string_view line = nextLine();
-  size_t first = line.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string() : std::string(line.substr(first));
-}
+std::string Console::readText() { return nextLine(std::string::npos); }
 
 void Console::writeLine(std::string_view text) {
   deliverEvents();
@@ -316,13 +342,16 @@ void Console::writeNumberLine(float x) { writeLine(formatNumber(x)); }
 
 void Console::closeFiles() {
   deliverEvents();
-  FileMode mode = file_mode_;
-  file_mode_ = FileMode::kNone;
-  if (mode == FileMode::kOutput) {
-    if (int err = files_.replaceFile(file_name_, file_data_)) fail(errorCodeFromErrno(err));
-  }
-  file_data_.clear();
+  closeFile();
 }
+
+void Console::lockFile(const std::string& name) {
+  deliverEvents();
+  int err = files_.lockFile(name);
+  if (err != 0 && err != ENOENT) fail(errorCodeFromErrno(err));
+}
+
+void Console::unlockFile() { files_.unlockFile(); }
 
 // --- Ending and failures ------------------------------------------------------
 

@@ -115,14 +115,20 @@ class Console {
   // inside the header or before `length` bytes: 54. Bytes past the screen
   // are ignored.
   void loadScreenImage(const std::string& name);
-  // One sequential file at a time; opening one closes the other.
+  // One sequential file at a time; opening one closes the other first (an
+  // output file is committed then, as by closeFiles). An input file is read
+  // as far as the program reads it, a few kilobytes at a time, so a huge
+  // file costs no more memory than the lines taken from it. A name that is
+  // not a regular file fails at once (75), without waiting on it.
   void openInput(const std::string& name);
   // Output is collected and replaces the file whole when closeFiles runs.
   void openOutput(const std::string& name);
   // Skips leading spaces, reads a number (optional sign, digits, point,
-  // exponent) ending at a space, comma or line end, and passes over the rest
-  // of the line. nullopt when the item holds no number; reading past the end
-  // of the file fails with 62.
+  // exponent) from the first kilobyte of what follows, and passes over the
+  // rest of the line. nullopt when the item holds no number; reading past
+  // the end of the file fails with 62. A number beyond the single range
+  // reads as the largest one the number format writes and reads back alike
+  // (3.402823E+38, or its negative).
   std::optional<float> readNumber();
   // Skips leading spaces; the rest of the line up to CR LF (or LF, or the end
   // of the file), commas and quotes included. Past the end: 62.
@@ -133,6 +139,12 @@ class Console {
   void writeNumberLine(float x);
   // Closes the open file; an output file is committed here.
   void closeFiles();
+  // Holds a lock on `name` against other copies of the program saving it,
+  // until unlockFile: a read, a change and a save in between are one step
+  // for them. A missing file locks nothing (its reading fails with 53); a
+  // lock another program keeps too long fails with 70.
+  void lockFile(const std::string& name);
+  void unlockFile();
 
   // --- Ending and failures ---------------------------------------------------
   // Ends the program with exit code 0 by unwinding to main; the screen stays.
@@ -155,7 +167,11 @@ class Console {
   Key takeKey();  // the oldest queued key; one must be queued
   double nextEventDeadline() const;
   void requireFile(bool output);
-  std::string_view nextLine();  // the next line of the input file, or 62
+  void closeFile();
+  bool readMore();  // the next piece of the input file; false at its end
+  // The next line of the input file after its leading spaces, at most `keep`
+  // bytes of it, or 62.
+  std::string nextLine(size_t keep);
 
   Platform& platform_;
   FileSystem& files_;
@@ -185,8 +201,11 @@ class Console {
   enum class FileMode { kNone, kInput, kOutput };
   FileMode file_mode_ = FileMode::kNone;
   std::string file_name_;
+  // Input: the piece of the file from byte file_base_; output: the lines
+  // written so far.
   std::string file_data_;
-  size_t file_pos_ = 0;
+  size_t file_base_ = 0;
+  size_t file_pos_ = 0;  // the read position in file_data_
 };
 
 }  // namespace zarn

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "console/file_system.h"
+
 namespace zarn {
 
 namespace {
@@ -14,12 +16,25 @@ struct ErrnoCode {
 // Every system error the program can meet, in one table. Anything not listed
 // is reported as a path/file access error: the closest general code.
 constexpr ErrnoCode kErrnoCodes[] = {
-    {ENOENT, kFileNotFound},    {ENOTDIR, kFileNotFound},     {ENAMETOOLONG, kFileNotFound},
-    {ENOSPC, kDiskFull},        {EDQUOT, kDiskFull},          {EFBIG, kDiskFull},
-    {EMFILE, kTooManyFiles},    {ENFILE, kTooManyFiles},      {EACCES, kPathFileAccess},
-    {EPERM, kPathFileAccess},   {EISDIR, kPathFileAccess},    {EROFS, kPermissionDenied},
-    {EBUSY, kPermissionDenied}, {ETXTBSY, kPermissionDenied}, {EAGAIN, kPermissionDenied},
+    {ENOENT, kFileNotFound},
+    {ENOTDIR, kFileNotFound},
+    {ENAMETOOLONG, kFileNotFound},
+    {ENOSPC, kDiskFull},
+    {EDQUOT, kDiskFull},
+    {EFBIG, kDiskFull},
+    {EMFILE, kTooManyFiles},
+    {ENFILE, kTooManyFiles},
+    {EACCES, kPathFileAccess},
+    {EPERM, kPathFileAccess},
+    {EISDIR, kPathFileAccess},
+    {EROFS, kPermissionDenied},
+    {EBUSY, kPermissionDenied},
+    {ETXTBSY, kPermissionDenied},
+    {EAGAIN, kPermissionDenied},
     {ENOMEM, kOutOfMemory},
+    // A FIFO or a device in place of a data file is refused like a folder of
+    // that name: the file is there but is not one the game can use.
+    {kNotRegularFile, kPathFileAccess},
 };
 
 }  // namespace

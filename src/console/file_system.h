@@ -1,37 +1,94 @@
-// Whole-file access for the console's sequential files and screen images.
+// Access to the console's sequential files and screen images, by name.
 // Errors are errno values; the console turns them into its error codes in
 // one place (error_codes.h).
+//
+// Every operation is whole in itself (no handle outlives a call), so a file
+// system over another store (browser storage, memory) needs only these four.
 #pragma once
 
+#include <cerrno>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zarn {
 
+// The errno for a name that is neither a regular file nor a directory (a
+// FIFO, a device, a socket): such a file is never read, so it can never
+// block the program or feed it without end.
+inline constexpr int kNotRegularFile = ENODEV;
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Reads the whole of `name` into *contents. Returns 0, or an errno value
-  // (ENOENT when it does not exist, EISDIR for a directory).
-  virtual int readFile(const std::string& name, std::string* contents) = 0;
+  // Reads up to `limit` bytes of `name` from byte `offset` into *contents
+  // (replacing what it held): fewer at the end of the file, none from past
+  // it. Never reads more than `limit` bytes, whatever the file's size, and
+  // never waits. Returns 0, or an errno value: ENOENT when it does not exist,
+  // EISDIR for a directory, kNotRegularFile for anything else that is not a
+  // regular file.
+  virtual int readFile(const std::string& name, size_t offset, size_t limit,
+                       std::string* contents) = 0;
 
-  // Replaces `name` with exactly `contents`, whole or not at all: on success
-  // the file holds the new bytes; on any failure it still holds the old ones
-  // (or still does not exist). Returns 0 or an errno value. A `name` that
-  // exists but may not be written fails with EACCES (also for root, who
-  // could otherwise rename over a read-only file), a directory with EISDIR.
+  // Replaces `name` with exactly `contents`. Returns 0 or an errno value. A
+  // `name` that exists but may not be written fails with EACCES (also for
+  // root, who could otherwise rename over a read-only file), a directory
+  // with EISDIR, any other non-regular file with kNotRegularFile. Unless the
+  // implementation says otherwise, whole or not at all: on success the file
+  // holds the new bytes; on any failure it still holds the old ones (or
+  // still does not exist).
   virtual int replaceFile(const std::string& name, std::string_view contents) = 0;
+
+  // Takes an exclusive lock on `name` against other programs that lock it,
+  // held until unlockFile (or the end of the process), so that a read, a
+  // change and a replaceFile of the same name are one step for them. One
+  // lock at a time. Returns 0 when held, ENOENT when there is no such file
+  // (nothing is locked then), EAGAIN when another program kept it too long,
+  // or another errno value. A file system that only this program ever uses
+  // may keep these defaults.
+  virtual int lockFile(const std::string& name) {
+    (void)name;
+    return 0;
+  }
+  virtual void unlockFile() {}
 };
 
-// The real file system, relative to the current directory. replaceFile
-// writes a uniquely named temporary file beside the target, syncs it,
-// renames it over the target and syncs the folder; a temporary file left by
-// an earlier crash never blocks it.
+// The real file system, relative to the current directory.
+//
+// readFile opens without blocking and reads regular files only.
+//
+// replaceFile writes "<target>.tmp" beside the target (the one temporary
+// name, reused: a save killed half way leaves at most that file, and the
+// next save replaces it), syncs it and renames it over the target, then
+// syncs the folder. The target of a symbolic link is the file it points to,
+// replaced in its own folder, so the link and whoever shares the file keep
+// seeing it. A replaced file keeps its permission bits (never set-user-ID,
+// set-group-ID or sticky) and, where allowed, its owner. When the folder
+// refuses the temporary file but the target itself may be written (a shared
+// table in a folder the player cannot write), the target is rewritten in
+// place instead: written whole, cut to length and synced. That rewrite is
+// not atomic: a crash or a full disk in the middle of it can leave a mix of
+// the old and new bytes.
+//
+// lockFile uses flock() on the file itself and waits up to five seconds; a
+// file that was replaced while it waited is locked afresh under its name. A
+// file system without flock() leaves the file unlocked rather than fail.
 class PosixFileSystem : public FileSystem {
  public:
-  int readFile(const std::string& name, std::string* contents) override;
+  PosixFileSystem() = default;
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
+  int readFile(const std::string& name, size_t offset, size_t limit,
+               std::string* contents) override;
   int replaceFile(const std::string& name, std::string_view contents) override;
+  int lockFile(const std::string& name) override;
+  void unlockFile() override;
+
+ private:
+  int lock_fd_ = -1;
 };
 
 }  // namespace zarn

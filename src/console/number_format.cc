@@ -79,7 +79,9 @@ std::optional<float> parseNumber(std::string_view text, size_t* used) {
     if (c == 'D' || c == 'd') c = 'E';
   }
   if (used) *used = i;
-  return static_cast<float>(std::strtod(number.c_str(), nullptr));
+  double value = std::strtod(number.c_str(), nullptr);
+  if (std::fabs(value) > kLargestNumber) return std::copysign(kLargestNumber, value);
+  return static_cast<float>(value);
 }
 
 }  // namespace zarn

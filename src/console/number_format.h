@@ -16,7 +16,13 @@ std::string formatNumber(float x);
 // Reads a number at the start of `text` after leading spaces: an optional
 // sign, digits with an optional point, and an optional exponent. Stores the
 // characters used (spaces included) in *used. nullopt when there is no
-// number there.
+// number there. A magnitude beyond kLargestNumber reads as kLargestNumber
+// with its sign, so whatever is read, formatNumber writes a text that reads
+// back as the same value (never " Inf ").
 std::optional<float> parseNumber(std::string_view text, size_t* used = nullptr);
+
+// The largest magnitude that formatNumber writes and parseNumber reads back
+// unchanged: " 3.402823E+38 ".
+inline constexpr float kLargestNumber = 3.402823e38f;
 
 }  // namespace zarn

@@ -1,10 +1,14 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include "console/file_system.h"
 
@@ -12,12 +16,47 @@ namespace zarn {
 
 namespace {
 
-// The folder that holds `name`, for the temporary file and the folder sync.
+constexpr auto kLockWait = std::chrono::seconds(5);
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
+
+// The folder that holds `name`, for the folder sync.
 std::string folderOf(const std::string& name) {
   size_t slash = name.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return name.substr(0, slash);
+}
+
+int typeError(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return 0;
+  return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+}
+
+// Opens `name` only if it is a regular file. The type is looked at before
+// the open, so a device is never opened at all, and again after it, in case
+// the name changed in between; O_NONBLOCK keeps a FIFO that slipped in
+// from waiting for a writer. Returns the descriptor, or -1 with *err set.
+int openRegular(const std::string& name, int flags, struct stat* st, int* err) {
+  if (::stat(name.c_str(), st) != 0) {
+    *err = errno;
+    return -1;
+  }
+  if ((*err = typeError(*st)) != 0) return -1;
+  int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    return -1;
+  }
+  if (::fstat(fd, st) != 0) {
+    *err = errno;
+  } else {
+    *err = typeError(*st);
+  }
+  if (*err != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 int writeAll(int fd, std::string_view data) {
@@ -32,65 +71,117 @@ int writeAll(int fd, std::string_view data) {
   return 0;
 }
 
-}  // namespace
-
-int PosixFileSystem::readFile(const std::string& name, std::string* contents) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+// The file a name stands for: itself, or for a symbolic link the file at the
+// end of the chain.
+int resolveTarget(const std::string& name, std::string* target) {
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return EISDIR;
-  }
-  contents->clear();
-  char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return err;
-    }
-    if (n == 0) break;
-    contents->append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  *target = name;
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+  char* real = ::realpath(name.c_str(), nullptr);
+  if (real == nullptr) return errno;
+  *target = real;
+  std::free(real);
   return 0;
 }
 
+// Creates the one temporary file of `target`. A regular file already there
+// is a save of ours that was cut short; anything else under that name
+// (a link, a folder) is left alone and the save fails.
+int createTemp(const std::string& temp, int* err) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    *err = errno;
+    struct stat st;
+    if (*err != EEXIST || ::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (::unlink(temp.c_str()) != 0) {
+      *err = errno;
+      return -1;
+    }
+  }
+  return -1;
+}
+
+// The fallback for a folder that refuses new files: the bytes go straight
+// into the target, which is then cut to their length.
+int rewriteInPlace(const std::string& target, std::string_view contents) {
+  struct stat st;
+  int err = 0;
+  int fd = openRegular(target, O_WRONLY, &st, &err);
+  if (fd < 0) return err;
+  if ((err = writeAll(fd, contents)) == 0) {
+    if (::ftruncate(fd, static_cast<off_t>(contents.size())) != 0 || ::fsync(fd) != 0) err = errno;
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
+}  // namespace
+
+PosixFileSystem::~PosixFileSystem() { unlockFile(); }
+
+int PosixFileSystem::readFile(const std::string& name, size_t offset, size_t limit,
+                              std::string* contents) {
+  contents->clear();
+  struct stat st;
+  int err = 0;
+  int fd = openRegular(name, O_RDONLY, &st, &err);
+  if (fd < 0) return err;
+  const size_t size = static_cast<size_t>(std::max<off_t>(st.st_size, 0));
+  contents->resize(offset < size ? std::min(limit, size - offset) : 0);
+  size_t got = 0;
+  while (got < contents->size()) {
+    ssize_t n = ::pread(fd, contents->data() + got, contents->size() - got,
+                        static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    if (n == 0) break;  // the file shrank meanwhile
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  contents->resize(got);
+  return err;
+}
+
 int PosixFileSystem::replaceFile(const std::string& name, std::string_view contents) {
+  std::string target;
+  if (int err = resolveTarget(name, &target)) return err;
+
   // The old file must be one we may write: rename() alone would replace a
   // read-only file or a directory's entry quietly, even for root.
   // A new file gets the usual permissions under the umask; a replaced one
-  // keeps its own, and its owner.
+  // keeps its permission bits and its owner.
   mode_t mask = ::umask(0);
   ::umask(mask);
   mode_t mode = 0666 & ~mask;
   bool existed = false;
   struct stat st;
-  if (::stat(name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (::stat(target.c_str(), &st) == 0) {
+    if (int err = typeError(st)) return err;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
-    if (::access(name.c_str(), W_OK) != 0) return errno;
-    mode = st.st_mode & 07777;
+    if (::access(target.c_str(), W_OK) != 0) return errno;
+    mode = st.st_mode & 0777;  // never set-user-ID or set-group-ID
     existed = true;
   } else if (errno != ENOENT) {
     return errno;
   }
 
-  std::string folder = folderOf(name);
-  std::string pattern = name + ".XXXXXX";
-  std::vector<char> temp(pattern.begin(), pattern.end());
-  temp.push_back('\0');
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return errno;
-  auto fail = [&](int err) {
+  const std::string temp = target + ".tmp";
+  int err = 0;
+  int fd = createTemp(temp, &err);
+  if (fd < 0) {
+    bool refused = err == EACCES || err == EPERM || err == ENAMETOOLONG;
+    return existed && refused ? rewriteInPlace(target, contents) : err;
+  }
+  auto fail = [&](int e) {
     if (fd >= 0) ::close(fd);
-    ::unlink(temp.data());
-    return err;
+    ::unlink(temp.c_str());
+    return e;
   };
-  if (int err = writeAll(fd, contents)) return fail(err);
+  if ((err = writeAll(fd, contents)) != 0) return fail(err);
   // Keeping the owner only succeeds for root (or when it is us already); a
   // table replaced by root otherwise becomes root's and unwritable later.
   if (existed && ::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return fail(errno);
@@ -99,15 +190,52 @@ int PosixFileSystem::replaceFile(const std::string& name, std::string_view conte
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail(errno);
-  if (::rename(temp.data(), name.c_str()) != 0) return fail(errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
   // Make the rename itself durable; a folder that cannot be synced (some
   // file systems refuse) leaves the new file in place all the same.
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
   return 0;
+}
+
+int PosixFileSystem::lockFile(const std::string& name) {
+  unlockFile();
+  const auto give_up = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    struct stat held;
+    int err = 0;
+    int fd = openRegular(name, O_RDONLY, &held, &err);
+    if (fd < 0) return err;
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK &&
+           std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(kLockRetry);
+    }
+    if (locked != 0) {
+      err = errno;
+      ::close(fd);
+      if (err == EWOULDBLOCK) return EAGAIN;
+      // A file system without locks: saving unlocked beats not saving.
+      return err == ENOLCK || err == EOPNOTSUPP || err == EINVAL ? 0 : err;
+    }
+    // A save that held the lock meanwhile has renamed a new file into the
+    // name: the lock must be on that one.
+    struct stat now;
+    if (::stat(name.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+      lock_fd_ = fd;
+      return 0;
+    }
+    ::close(fd);
+    if (std::chrono::steady_clock::now() >= give_up) return EAGAIN;
+  }
+}
+
+void PosixFileSystem::unlockFile() {
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
 }
 
 }  // namespace zarn

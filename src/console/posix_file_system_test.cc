@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "console/file_system.h"
 
@@ -25,13 +29,18 @@ class PosixFileSystemTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  void put(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-  std::string get() {
+  void put(const std::string& bytes, const std::string& where = {}) {
+    std::ofstream(where.empty() ? path : where, std::ios::binary) << bytes;
+  }
+  std::string get(const std::string& where = {}) {
     std::string out;
-    EXPECT_EQ(files.readFile(path, &out), 0);
+    EXPECT_EQ(files.readFile(where.empty() ? path : where, 0, 1 << 20, &out), 0);
     return out;
   }
-  int entries() { return static_cast<int>(std::distance(fs::directory_iterator(dir), {})); }
+  int entries(const std::string& folder = {}) {
+    return static_cast<int>(
+        std::distance(fs::directory_iterator(folder.empty() ? dir : folder), {}));
+  }
 
   PosixFileSystem files;
   std::string dir, path;
@@ -39,12 +48,40 @@ class PosixFileSystemTest : public ::testing::Test {
 
 TEST_F(PosixFileSystemTest, ReplacesWholeAndLeavesNothingBeside) {
   std::string out;
-  EXPECT_EQ(files.readFile(path, &out), ENOENT);
+  EXPECT_EQ(files.readFile(path, 0, 100, &out), ENOENT);
   ASSERT_EQ(files.replaceFile(path, std::string("A\r\n\0 1 \r\n", 9)), 0);
   EXPECT_EQ(get(), std::string("A\r\n\0 1 \r\n", 9));
   ASSERT_EQ(files.replaceFile(path, "new"), 0);
   EXPECT_EQ(get(), "new");
   EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(PosixFileSystemTest, ReadsOnlyTheBytesAskedFor) {
+  put("");
+  fs::resize_file(path, 100 << 20);  // sparse: costs no disk
+  std::string out = "stale";
+  ASSERT_EQ(files.readFile(path, 0, 7, &out), 0);
+  EXPECT_EQ(out, std::string(7, '\0'));
+  put("0123456789");
+  ASSERT_EQ(files.readFile(path, 7, 100, &out), 0);
+  EXPECT_EQ(out, "789");
+  ASSERT_EQ(files.readFile(path, 20, 5, &out), 0);
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(PosixFileSystemTest, NeverOpensOrWaitsOnAFileThatIsNotRegular) {
+  // A FIFO with no writer would block an ordinary open; /dev/zero never ends.
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  const std::string zero = dir + "/001.scr";
+  fs::create_symlink("/dev/zero", zero);
+  for (const std::string& name : {path, zero}) {
+    SCOPED_TRACE(name);
+    std::string out;
+    EXPECT_EQ(files.readFile(name, 0, 100, &out), kNotRegularFile);
+    EXPECT_EQ(files.lockFile(name), kNotRegularFile);
+    EXPECT_EQ(files.replaceFile(name, "new"), kNotRegularFile);
+  }
+  EXPECT_TRUE(fs::is_fifo(path));
 }
 
 TEST_F(PosixFileSystemTest, RefusesWhatMayNotBeReplacedAndKeepsIt) {
@@ -56,33 +93,103 @@ TEST_F(PosixFileSystemTest, RefusesWhatMayNotBeReplacedAndKeepsIt) {
   fs::create_directory(path);
   EXPECT_EQ(files.replaceFile(path, "new"), EISDIR);
   std::string out;
-  EXPECT_EQ(files.readFile(path, &out), EISDIR);
+  EXPECT_EQ(files.readFile(path, 0, 100, &out), EISDIR);
   EXPECT_EQ(entries(), 1);
 }
 
-TEST_F(PosixFileSystemTest, ALeftoverTemporaryFileNeverBlocks) {
+TEST_F(PosixFileSystemTest, ReusesItsOneTemporaryNameAndTouchesNothingElse) {
   put("old");
-  fs::create_directory(path + ".XXXXXX");  // whatever an earlier crash left
-  std::ofstream(path + ".tmp") << "junk";
+  put("a save that was killed", path + ".tmp");
+  put("someone else's", path + ".XXXXXX");
   ASSERT_EQ(files.replaceFile(path, "new"), 0);
   EXPECT_EQ(get(), "new");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_EQ(get(path + ".XXXXXX"), "someone else's");
+
+  // A link or a folder under the temporary name is not ours: left alone,
+  // and the save fails with the table unchanged.
+  const std::string other = dir + "/other";
+  put("keep", other);
+  fs::create_symlink(other, path + ".tmp");
+  EXPECT_NE(files.replaceFile(path, "newer"), 0);
+  EXPECT_EQ(get(), "new");
+  EXPECT_EQ(get(other), "keep");
+  EXPECT_TRUE(fs::is_symlink(path + ".tmp"));
 }
 
-TEST_F(PosixFileSystemTest, KeepsTheModeAndTheOwnerOfTheOldFile) {
+TEST_F(PosixFileSystemTest, KeepsThePermissionBitsAndTheOwnerButNoSpecialBits) {
   put("old");
-  ::chmod(path.c_str(), 0640);
+  ::chmod(path.c_str(), 06754);
   bool root = ::geteuid() == 0;
   if (root) {
     ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+    ::chmod(path.c_str(), 06754);  // chown clears them
   }
   ASSERT_EQ(files.replaceFile(path, "new"), 0);
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_mode & 07777, 0754u);
   if (root) {
     EXPECT_EQ(st.st_uid, 1234u);
     EXPECT_EQ(st.st_gid, 5678u);
   }
+}
+
+TEST_F(PosixFileSystemTest, ALinkedTableIsReplacedWhereItLives) {
+  const std::string shared = dir + "/shared";
+  fs::create_directory(shared);
+  const std::string target = shared + "/table";
+  put("old", target);
+  fs::create_directory(dir + "/player");
+  const std::string link = dir + "/player/highscor.sys";
+  fs::create_symlink("../shared/table", link);
+  ASSERT_EQ(files.replaceFile(link, "new"), 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(get(target), "new");
+  EXPECT_EQ(entries(shared), 1);
+  EXPECT_EQ(entries(dir + "/player"), 1);
+}
+
+TEST_F(PosixFileSystemTest, ATableWhoseFolderRefusesTheTemporaryFileIsRewrittenInPlace) {
+  // Root may write any folder, but no one may make a name longer than the
+  // limit: a table whose name leaves no room for ".tmp" meets the same
+  // refusal as one in a folder the player cannot write.
+  const std::string longest = dir + "/" + std::string(252, 'h');
+  put("the old table, longer than the new", longest);
+  struct stat before, after;
+  ASSERT_EQ(::stat(longest.c_str(), &before), 0);
+  ASSERT_EQ(files.replaceFile(longest, "new"), 0);
+  EXPECT_EQ(get(longest), "new");
+  ASSERT_EQ(::stat(longest.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(entries(), 1);
+  // Without a file to rewrite, the refusal stands.
+  fs::remove(longest);
+  EXPECT_EQ(files.replaceFile(longest, "new"), ENAMETOOLONG);
+}
+
+TEST_F(PosixFileSystemTest, ALockWaitsForTheHolderAndFollowsTheReplacedFile) {
+  put("old");
+  PosixFileSystem other;
+  ASSERT_EQ(files.lockFile(path), 0);
+  std::atomic<bool> got{false};
+  std::thread waiter([&] {
+    EXPECT_EQ(other.lockFile(path), 0);
+    got = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(got);
+  ASSERT_EQ(files.replaceFile(path, "new"), 0);  // a new file under the name
+  files.unlockFile();
+  waiter.join();
+  EXPECT_TRUE(got);
+  // The lock is on the file the name holds now.
+  int fd = ::open(path.c_str(), O_RDONLY);
+  EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  other.unlockFile();
+  EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  ::close(fd);
+  EXPECT_EQ(files.lockFile(dir + "/missing"), ENOENT);
 }
 
 }  // namespace

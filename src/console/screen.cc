@@ -37,12 +37,14 @@ void Screen::clear() {
   row_ = 1;
   col_ = 1;
   wrapped_ = false;
+  wrap_pending_ = false;
 }
 
 void Screen::locate(int row, int col) {
   row_ = std::clamp(row, 1, kRows);
   col_ = std::clamp(col, 1, kCols);
   wrapped_ = false;
+  wrap_pending_ = false;
 }
 
 void Screen::print(std::string_view bytes) {
@@ -50,7 +52,12 @@ void Screen::print(std::string_view bytes) {
     if (b == 29) {
       if (col_ > 1) --col_;
       wrapped_ = false;
+      wrap_pending_ = false;
       continue;
+    }
+    if (wrap_pending_) {
+      wrap_pending_ = false;
+      moveDown();
     }
     at(row_, col_) = Cell{b, attr_};
     advance();
@@ -61,6 +68,12 @@ void Screen::advance() {
   if (col_ < kCols) {
     ++col_;
     wrapped_ = false;
+    return;
+  }
+  if (row_ == kRows) {
+    // The last cell of the screen: the wrap (and with it the scroll) waits
+    // for the next character or line end, as on the PC.
+    wrap_pending_ = true;
     return;
   }
   moveDown();
@@ -77,6 +90,11 @@ void Screen::moveDown() {
 }
 
 void Screen::lineEnd() {
+  if (wrap_pending_) {
+    wrap_pending_ = false;
+    moveDown();
+    return;
+  }
   if (wrapped_) {
     wrapped_ = false;
     return;

@@ -55,7 +55,10 @@ class Screen {
 
   // Writes bytes at the cursor. After column 80 output wraps to column 1 of
   // the next row; byte 29 moves the cursor one column left (not past column
-  // 1) and writes nothing. Every other byte is a glyph.
+  // 1) and writes nothing. Every other byte is a glyph. A glyph at row 25,
+  // column 80 leaves the cursor there and scrolls nothing: the wrap waits
+  // for the next glyph (which scrolls, then lands at row 25, column 1) or
+  // line end (which scrolls once); a locate or byte 29 cancels it.
   void print(std::string_view bytes);
 
   // Moves to column 1 of the next row, except right after a wrap, which has
@@ -82,7 +85,8 @@ class Screen {
   std::array<Cell, kRows * kCols> cells_;
   int row_ = 1;
   int col_ = 1;
-  bool wrapped_ = false;  // the last write filled column 80 and moved down
+  bool wrapped_ = false;       // the last write filled column 80 and moved down
+  bool wrap_pending_ = false;  // the last write filled row 25, column 80
   unsigned char attr_ = 0x07;
 };
 

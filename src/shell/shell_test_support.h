@@ -51,15 +51,17 @@ inline void addGameFiles(MemoryFileSystem& fs, std::string monitor = "1\r\n") {
   fs.files["highscor.sys"] = table;
 }
 
-// Remembers the name of every file read, in order.
+// Remembers the name of every file read from its start (once for each time
+// it is opened), in order.
 class RecordingFileSystem : public FileSystem {
  public:
   MemoryFileSystem memory;
   std::vector<std::string> reads;
 
-  int readFile(const std::string& name, std::string* contents) override {
-    reads.push_back(name);
-    return memory.readFile(name, contents);
+  int readFile(const std::string& name, size_t offset, size_t limit,
+               std::string* contents) override {
+    if (offset == 0) reads.push_back(name);
+    return memory.readFile(name, offset, limit, contents);
   }
   int replaceFile(const std::string& name, std::string_view contents) override {
     return memory.replaceFile(name, contents);

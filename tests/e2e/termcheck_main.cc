@@ -38,15 +38,18 @@ std::string oneCellImage(int row, int col, unsigned char ch, unsigned char attr)
 
 class ImageFileSystem : public FileSystem {
  public:
-  int readFile(const std::string& name, std::string* contents) override {
+  int readFile(const std::string& name, size_t offset, size_t limit,
+               std::string* contents) override {
+    std::string image;
     if (name == kCell29Image) {
-      *contents = oneCellImage(kGlyphRow + 29 / kGlyphsPerRow, 1 + 29 % kGlyphsPerRow, 29,
-                               kGlyphBg << 4 | kGlyphFg);
+      image = oneCellImage(kGlyphRow + 29 / kGlyphsPerRow, 1 + 29 % kGlyphsPerRow, 29,
+                           kGlyphBg << 4 | kGlyphFg);
     } else if (name == kCornerImage) {
-      *contents = oneCellImage(kBottomRow, kCols, 0xBC, kBottomBg << 4 | kBottomFg);
+      image = oneCellImage(kBottomRow, kCols, 0xBC, kBottomBg << 4 | kBottomFg);
     } else {
       return ENOENT;
     }
+    *contents = offset < image.size() ? image.substr(offset, limit) : std::string();
     return 0;
   }
   int replaceFile(const std::string&, std::string_view) override { return EACCES; }

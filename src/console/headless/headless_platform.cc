@@ -27,6 +27,12 @@ void HeadlessPlatform::typeWhenWaiting(std::string_view chars, double delay) {
   pressWhenWaiting(std::move(keys), delay);
 }
 
+double HeadlessPlatform::secondsSinceMidnight() {
+  constexpr double kDay = 86400;
+  double t = std::fmod(midnight_ + now_, kDay);
+  return t < 0 ? t + kDay : t;
+}
+
 void HeadlessPlatform::present(const Screen& screen) {
   presented_ = screen;
   ++presents_;

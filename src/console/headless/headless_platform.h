@@ -41,6 +41,8 @@ class HeadlessPlatform : public Platform {
 
   // A wait that would pass this virtual time throws ScriptEnded.
   void setTimeLimit(double seconds) { time_limit_ = seconds; }
+  // The clock's reading now (0 <= seconds < 86400); it then runs with the
+  // virtual time.
   void setSecondsSinceMidnight(double seconds) { midnight_ = seconds - now_; }
   void setPrintPace(double seconds) { pace_ = seconds; }
   void setToneLead(double seconds) { lead_ = seconds; }
@@ -54,7 +56,8 @@ class HeadlessPlatform : public Platform {
   bool scriptDone() const { return timed_.empty() && relative_.empty(); }
 
   double now() override { return now_; }
-  double secondsSinceMidnight() override { return midnight_ + now_; }
+  // Passes midnight as a real clock does: back to 0 after 86399.99...
+  double secondsSinceMidnight() override;
   void present(const Screen& screen) override;
   void waitInput(double deadline, bool for_input, std::vector<Key>& keys) override;
   void startTone(const Tone& tone) override { tones_.push_back(tone); }

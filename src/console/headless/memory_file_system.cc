@@ -1,24 +1,40 @@
 #include "console/headless/memory_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zarn {
 
-int MemoryFileSystem::readFile(const std::string& name, std::string* contents) {
+int MemoryFileSystem::readFile(const std::string& name, size_t offset, size_t limit,
+                               std::string* contents) {
+  contents->clear();
   if (read_error) return read_error;
   if (folders.count(name)) return EISDIR;
+  if (special.count(name)) return kNotRegularFile;
   auto it = files.find(name);
   if (it == files.end()) return ENOENT;
-  *contents = it->second;
+  if (offset < it->second.size()) *contents = it->second.substr(offset, limit);
+  bytes_read += contents->size();
   return 0;
 }
 
 int MemoryFileSystem::replaceFile(const std::string& name, std::string_view contents) {
   if (replace_error) return replace_error;
   if (folders.count(name)) return EISDIR;
+  if (special.count(name)) return kNotRegularFile;
   if (read_only.count(name)) return EACCES;
   files[name] = std::string(contents);
   ++replace_count;
+  return 0;
+}
+
+int MemoryFileSystem::lockFile(const std::string& name) {
+  if (lock_error) return lock_error;
+  if (folders.count(name)) return EISDIR;
+  if (special.count(name)) return kNotRegularFile;
+  if (!files.count(name)) return ENOENT;
+  if (on_lock) on_lock(*this);
+  locked = name;
   return 0;
 }
 
