@@ -231,6 +231,22 @@ TEST_F(ConsoleTest, AWaitWithNothingToDoDoesNotSpin) {
   EXPECT_LE(polls, 12);
 }
 
+TEST_F(ConsoleTest, ATimerSwitchedOnBeforeItIsSetDoesNotMakePollingSpin) {
+  console.timerOn();
+  platform.type(5, "k");
+  int polls = 0;
+  while (console.pollKey().empty() && polls < 10) ++polls;
+  EXPECT_EQ(platform.now(), 5);
+  EXPECT_LE(polls, 1);
+  // Set later, it runs from then on.
+  int fired = 0;
+  console.setTimer(1, [&] { ++fired; });
+  platform.type(7.5, "k");
+  while (console.pollKey().empty()) {
+  }
+  EXPECT_EQ(fired, 2);
+}
+
 // --- Clock, random numbers, tones ----------------------------------------------------
 
 TEST_F(ConsoleTest, RandomNumbersAreInRangeAndFollowTheSeed) {
@@ -253,6 +269,24 @@ TEST_F(ConsoleTest, RandomNumbersAreInRangeAndFollowTheSeed) {
 TEST_F(ConsoleTest, ClockIsSecondsSinceMidnight) {
   platform.setSecondsSinceMidnight(86000.25);
   EXPECT_DOUBLE_EQ(console.clockSeconds(), 86000.25);
+}
+
+// The clock starts again from 0 at midnight; the timer, on the monotonic
+// clock, keeps its period straight through.
+TEST_F(ConsoleTest, ClockAndTimerPassMidnight) {
+  platform.setSecondsSinceMidnight(86398.5);
+  std::vector<double> clock_at_firing;
+  console.setTimer(1, [&] { clock_at_firing.push_back(console.clockSeconds()); });
+  console.timerOn();
+  platform.type(4.25, "k");
+  while (console.pollKey().empty()) {
+  }
+  ASSERT_EQ(clock_at_firing.size(), 4u);
+  const double expected[] = {86399.5, 0.5, 1.5, 2.5};
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(clock_at_firing[i], expected[i], 1e-9) << i;
+  EXPECT_NEAR(console.clockSeconds(), 2.75, 1e-9);
+  // A game started just before midnight seeds and plays on as any other.
+  EXPECT_GE(console.clockSeconds(), 0);
 }
 
 TEST_F(ConsoleTest, ToneWaitsForThePreviousOneThenStartsAndReturns) {
@@ -326,6 +360,46 @@ TEST_F(ConsoleTest, BadScreenImagesFail) {
   EXPECT_EQ(failureOf([&] { console.loadScreenImage("empty.scr"); }), kBadFileMode);
 }
 
+// Only what the game uses of a file is ever read: the header and `length`
+// bytes of an image, however big the file.
+TEST_F(ConsoleTest, AScreenImageCostsOnlyTheBytesItPuts) {
+  files.files["big.scr"] = imageHeader(0, 4000) + std::string(8 << 20, 'x');
+  console.loadScreenImage("big.scr");
+  EXPECT_EQ(files.bytes_read, 7u + 4000u);
+  EXPECT_EQ(console.screen().at(25, 80), (Cell{'x', 'x'}));
+}
+
+TEST_F(ConsoleTest, AFileThatIsNotRegularFailsWith75) {
+  files.special.insert("monitor.dat");
+  files.special.insert("001.scr");
+  EXPECT_EQ(failureOf([&] { console.openInput("monitor.dat"); }), kPathFileAccess);
+  EXPECT_EQ(failureOf([&] { console.loadScreenImage("001.scr"); }), kPathFileAccess);
+  EXPECT_EQ(failureOf([&] { console.lockFile("001.scr"); }), kPathFileAccess);
+  EXPECT_EQ(errorCodeFromErrno(kNotRegularFile), kPathFileAccess);
+}
+
+// The input file comes in pieces: lines of any length, across any boundary,
+// read the same as from a whole file, and no further than the lines taken.
+TEST_F(ConsoleTest, LinesReadInPiecesAsFromAWholeFile) {
+  for (size_t name_length : {4093u, 4094u, 4095u, 4096u, 10000u}) {
+    SCOPED_TRACE(name_length);
+    const std::string name(name_length, 'N');
+    files.files["t"] = "   " + name + "\r\n" + std::string(5000, ' ') + "1250 x\r\nnext";
+    console.openInput("t");
+    EXPECT_EQ(console.readText(), name);
+    EXPECT_EQ(console.readNumber(), 1250.0f);
+    EXPECT_EQ(console.readText(), "next");
+    EXPECT_EQ(failureOf([&] { console.readText(); }), kInputPastEnd);
+  }
+  files.bytes_read = 0;
+  files.files["t"] = "A\r\n 1 \r\n" + std::string(1 << 20, 'z');
+  console.openInput("t");
+  EXPECT_EQ(console.readText(), "A");
+  EXPECT_EQ(console.readNumber(), 1.0f);
+  console.closeFiles();
+  EXPECT_LE(files.bytes_read, 4096u);
+}
+
 // --- Sequential files ---------------------------------------------------------------
 
 TEST_F(ConsoleTest, ReadsNamesAndNumbersByLine) {
@@ -368,6 +442,29 @@ TEST_F(ConsoleTest, WritesLinesWithCrLfAndReplacesOnClose) {
   EXPECT_EQ(files.files["t"], "old");  // nothing replaced before the close
   console.closeFiles();
   EXPECT_EQ(files.files["t"], "ANN\r\n 1250 \r\n\r\n 10000 \r\n");
+
+  // Opening another file closes this one, and its lines are kept.
+  console.openOutput("a");
+  console.writeLine("kept");
+  console.openOutput("b");
+  console.writeLine("also");
+  files.files["c"] = "in";
+  console.openInput("c");
+  EXPECT_EQ(files.files["a"], "kept\r\n");
+  EXPECT_EQ(files.files["b"], "also\r\n");
+  EXPECT_EQ(console.readText(), "in");
+}
+
+TEST_F(ConsoleTest, ALockIsHeldUntilUnlockAndAMissingFileLocksNothing) {
+  files.files["t"] = "x";
+  console.lockFile("t");
+  EXPECT_EQ(files.locked, "t");
+  console.unlockFile();
+  EXPECT_EQ(files.locked, "");
+  console.lockFile("absent");  // its reading reports it
+  EXPECT_EQ(files.locked, "");
+  files.lock_error = EAGAIN;
+  EXPECT_EQ(failureOf([&] { console.lockFile("t"); }), kPermissionDenied);
 }
 
 TEST_F(ConsoleTest, FileFailuresMapToTheirCodes) {

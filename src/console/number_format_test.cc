@@ -64,5 +64,32 @@ TEST(NumberFormatTest, WholeScoresRoundTrip) {
   }
 }
 
+// What the reader takes in, the writer writes out as text that reads back as
+// the same value: no value read is ever shown or saved as " Inf ".
+TEST(NumberFormatTest, ValuesOutOfRangeReadAsTheLargestThatRoundTrips) {
+  const std::string forty(40, '9');
+  const struct {
+    std::string text;
+    const char* shown;
+  } cases[] = {
+      {forty, " 3.402823E+38 "},
+      {"-" + forty, "-3.402823E+38 "},
+      {"1E+400", " 3.402823E+38 "},
+      {"3.4028235E+38", " 3.402823E+38 "},
+      {"1E-50", " 0 "},
+      {"1E-40", " 9.999946E-41 "},
+      {"3.402823E+38", " 3.402823E+38 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::optional<float> read = parseNumber(c.text);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(std::isfinite(*read));
+    EXPECT_EQ(formatNumber(*read), c.shown);
+    EXPECT_EQ(parseNumber(formatNumber(*read)), *read);
+  }
+  EXPECT_EQ(kLargestNumber, *parseNumber(formatNumber(kLargestNumber)));
+}
+
 }  // namespace
 }  // namespace zarn

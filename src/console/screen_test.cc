@@ -84,6 +84,33 @@ TEST(ScreenTest, TheBottomEdgeScrollsUpOneRowAndStaysOnRow25) {
   EXPECT_EQ(m.cursorRow(), 25);
 }
 
+TEST(ScreenTest, TheLastCellWaitsToWrapSoItNeverScrollsByItself) {
+  Screen s;
+  s.locate(1, 1);
+  s.print("top");
+  s.locate(25, 79);
+  s.print("\xbc\xd9");
+  EXPECT_EQ(s.rowBytes(1).substr(0, 3), "top");  // nothing scrolled
+  EXPECT_EQ(s.at(25, 80).ch, 0xd9);
+  EXPECT_EQ(s.cursorRow(), 25);
+  EXPECT_EQ(s.cursorCol(), 80);
+  // The next glyph wraps, scrolling then; a line end scrolls once.
+  Screen next = s;
+  next.print("n");
+  EXPECT_EQ(next.rowBytes(24).substr(78, 2), "\xbc\xd9");
+  EXPECT_EQ(next.at(25, 1).ch, 'n');
+  Screen line_end = s;
+  line_end.lineEnd();
+  EXPECT_EQ(line_end.rowBytes(24).substr(78, 2), "\xbc\xd9");
+  EXPECT_EQ(line_end.rowBytes(25), std::string(80, ' '));
+  EXPECT_EQ(line_end.cursorCol(), 1);
+  // A locate (or a clear) drops the waiting wrap.
+  s.locate(1, 1);
+  s.print("T");
+  EXPECT_EQ(s.rowBytes(1).substr(0, 3), "Top");
+  EXPECT_EQ(s.at(25, 80).ch, 0xd9);
+}
+
 TEST(ScreenTest, RowsReadBackAsGlyphs) {
   Screen s;
   s.locate(1, 1);

@@ -53,6 +53,11 @@ void enterHighScoreName(App& app, HighScoreTable& table) {
   console.printLine(std::string(kMaxNameLength, ' '));
   console.locate(kFieldRow, kFieldColumn);
   std::string name = typeName(console);
+  // Another player in this folder may have saved since the table was shown:
+  // the row goes into the table as the file holds it now, read again under
+  // the lock that every save holds until its file is written.
+  console.lockFile(kHighScoreFile);
+  table = readHighScoreFile(console);
   insertHighScore(table, std::move(name), app.game.score);
   writeHighScoreFile(console, table);
 }
@@ -71,6 +76,7 @@ void writeHighScoreFile(Console& console, const HighScoreTable& table) {
     console.printNumberLine(row.score);
   }
   saveHighScoreFile(console, table);
+  console.unlockFile();  // before the key wait, however long the player takes
   pressAnyKey(console);
 }
 

@@ -8,14 +8,16 @@
 namespace zarn {
 
 // Asks for a name in the field at row 8, columns 22 to 39 (up to 18
-// characters, Backspace, Enter ends), inserts it with app.game.score and
-// runs writeHighScoreFile. Returns when the main menu is next. app.game is
-// only read.
+// characters, Backspace, Enter ends), then locks the table file, reads it
+// again into `table` (another player may have saved meanwhile), inserts the
+// name with app.game.score and runs writeHighScoreFile. Returns when the
+// main menu is next. app.game is only read.
 void enterHighScoreName(App& app, HighScoreTable& table);
 
 // Redraws the table rows (rows 11 to 20) in 15 on 0, replaces the file with
-// the table, shows "Press any key..." at row 23, column 32 and waits for a
-// key. A failing save goes to the error handler before the prompt.
+// the table, releases the file's lock, shows "Press any key..." at row 23,
+// column 32 and waits for a key. A failing save goes to the error handler
+// before the prompt.
 void writeHighScoreFile(Console& console, const HighScoreTable& table);
 
 }  // namespace zarn

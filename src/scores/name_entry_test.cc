@@ -157,14 +157,17 @@ TEST(NameEntryTest, FailedSaveKeepsTheOldTable) {
     const char* what;
     std::function<void(MemoryFileSystem&)> fault;
     int code;
+    bool redrawn = true;  // false: the table could not be read again
   };
   const Case cases[] = {
       {"disk full", [](MemoryFileSystem& fs) { fs.replace_error = ENOSPC; }, 61},
       {"no room for a file", [](MemoryFileSystem& fs) { fs.replace_error = EMFILE; }, 67},
       {"read-only file", [](MemoryFileSystem& fs) { fs.read_only.insert(kHighScoreFile); }, 75},
       {"a directory of that name", [](MemoryFileSystem& fs) { fs.folders.insert(kHighScoreFile); },
-       75},
+       75, false},
       {"write-protected disk", [](MemoryFileSystem& fs) { fs.replace_error = EROFS; }, 70},
+      {"locked by another program too long", [](MemoryFileSystem& fs) { fs.lock_error = EAGAIN; },
+       70, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,10 +182,59 @@ TEST(NameEntryTest, FailedSaveKeepsTheOldTable) {
     EXPECT_EQ(rig.file(), old_file);
     EXPECT_EQ(rig.files.replace_count, 0);
     const Screen& s = rig.console.screen();
-    EXPECT_EQ(s.rowBytes(11).substr(12, 4), "Wren");  // redrawn
+    EXPECT_EQ(s.rowBytes(11).substr(12, 4) == "Wren", c.redrawn);
     EXPECT_EQ(s.rowUtf8(23), std::string(80, ' '));
   }
 }
+
+// Another player saves while this one types: the new row goes into the
+// table as the file holds it then, so both names stay, and the screen shows
+// that table. The lock is gone by the time the prompt waits.
+TEST(NameEntryTest, ASaveByAnotherPlayerMeanwhileIsKept) {
+  struct Case {
+    const char* what;
+    std::vector<TableRow> theirs;  // the table the other player saved
+    std::vector<TableRow> saved;   // ours, after the insertion
+  };
+  std::vector<TableRow> with_other = standardRows();
+  with_other.insert(with_other.begin(), TableRow{"Other", 3000});
+  with_other.pop_back();
+  std::vector<TableRow> both = with_other;
+  both.insert(both.begin() + 1, TableRow{"Wren", 2000});
+  both.pop_back();
+  std::vector<TableRow> full(10, TableRow{"Best", 9000});
+  const Case cases[] = {
+      {"both names", with_other, both},
+      {"ours no longer beats row 10", full, full},
+      {"nobody else saved", standardRows(),
+       [] {
+         std::vector<TableRow> rows = standardRows();
+         rows.insert(rows.begin(), TableRow{"Wren", 2000});
+         rows.pop_back();
+         return rows;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResultsRig rig;
+    rig.setGame(2000, 20, 23);
+    rig.files.on_lock = [&](MemoryFileSystem& fs) {
+      fs.files[kHighScoreFile] = tableFile(c.theirs);
+    };
+    bool unlocked_at_prompt = false;
+    rig.at_wait = [&](size_t n) {
+      if (n == 2) unlocked_at_prompt = rig.files.locked.empty();
+    };
+    ASSERT_TRUE(rig.run({typed("Wren\r"), {" "}}));
+    EXPECT_EQ(rig.file(), tableFile(c.saved));
+    EXPECT_TRUE(unlocked_at_prompt);
+    for (int r = 1; r <= kHighScoreRows; ++r) {
+        EXPECT_EQ(rig.waits[1].rowBytes(10 + r).substr(12, 5),
+                  (c.saved[r - 1].name + "    ").substr(0, 5))
+            << r;
+    }
+  }
+  }
 
 }  // namespace
 }  // namespace zarn
