@@ -1,0 +1,230 @@
+// The game's files on a real disk, with the real program: data files that
+// are not regular files or are huge, two players saving in one folder at
+// once, saves killed half way, and a table that is a symbolic link.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_folder.h"
+#include "tmux_harness.h"
+
+namespace zarn::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string tableOf(const std::vector<std::string>& names, int first_score, int step) {
+  std::string bytes;
+  int score = first_score;
+  for (const std::string& name : names) {
+    bytes += name + "\r\n " + std::to_string(score) + " \r\n";
+    score -= step;
+  }
+  return bytes;
+}
+
+const std::string kLowTable = tableOf({"Ottoline", "Quorix", "Tamsin", "Candle", "Bram", "Needle",
+                                       "Mip", "Fennimore", "Tobin", "Tallow"},
+                                      100, 10);
+
+// Starts `argv` in `dir` with no terminal and its output dropped.
+pid_t start(const std::vector<std::string>& argv, const std::string& dir) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int waitFor(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool waitUntil(const std::function<bool()>& done, double timeout = 10) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+int lines(const std::string& bytes) {
+  int n = 0;
+  for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) {
+    ++n;
+  }
+  return n;
+}
+
+// Both players have read the table before either types a name; each save
+// must land in the table as the other left it.
+TEST(FilesE2e, TwoPlayersSavingAtOnceKeepBothNames) {
+  RunFolder folder({});
+  ASSERT_TRUE(folder.ok());
+  const std::string dir = folder.options().working_dir;
+  folder.write("highscor.sys", kLowTable);
+  const std::string program = e2eProgram("savescore");
+  std::vector<std::string> saved;
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE(round);
+    const std::string a = "Ann" + std::to_string(round), b = "Bob" + std::to_string(round);
+    const std::string go = "go" + std::to_string(round);
+    pid_t pa = start({program, a, std::to_string(1000 + round), go}, dir);
+    pid_t pb = start({program, b, std::to_string(1000 + round), go}, dir);
+    ASSERT_TRUE(waitUntil([&] {
+      return fs::exists(dir + "/" + a + ".ready") && fs::exists(dir + "/" + b + ".ready");
+    }));
+    folder.write(go, "");
+    EXPECT_EQ(waitFor(pa), 0);
+    EXPECT_EQ(waitFor(pb), 0);
+    saved.push_back(a);
+    saved.push_back(b);
+    const std::string table = "\r\n" + folder.read("highscor.sys");
+    EXPECT_EQ(lines(table), 21);
+    for (const std::string& name : saved) {
+      EXPECT_NE(table.find("\r\n" + name + "\r\n"), std::string::npos) << name << "\n" << table;
+    }
+  }
+}
+
+TEST(FilesE2e, KilledSavesLeaveAtMostOneTemporaryFile) {
+  RunFolder folder({});
+  ASSERT_TRUE(folder.ok());
+  const std::string dir = folder.options().working_dir;
+  folder.write("highscor.sys", kLowTable);
+  const std::string program = e2eProgram("savescore");
+  std::mt19937 random(15);
+  int cut_short = 0;
+  for (int kill = 0; kill < 60; ++kill) {
+    pid_t pid = start({program, "Killed", "1000", "--repeat"}, dir);
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
+    ::kill(pid, SIGKILL);
+    waitFor(pid);
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().filename() != "highscor.sys") others.push_back(entry.path().filename());
+    }
+    ASSERT_LE(others.size(), 1u) << others[0] << " " << others[1];
+    if (!others.empty()) {
+      EXPECT_EQ(others[0], "highscor.sys.tmp");
+      ++cut_short;
+    }
+    // Whatever the moment of the kill, the table is whole.
+    const std::string table = folder.read("highscor.sys");
+    ASSERT_EQ(lines(table), 20) << table;
+  }
+  std::printf("%d of 60 kills cut a save short\n", cut_short);
+  EXPECT_GT(cut_short, 0) << "no kill landed inside a save: the test proved nothing";
+  // The next save clears what the last kill left.
+  ASSERT_EQ(waitFor(start({program, "Last", "999999"}, dir)), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);
+}
+
+TEST(FilesE2e, ASymlinkedTableIsUpdatedWhereItLivesWithItsPermissionBitsOnly) {
+  RunFolder folder({});
+  ASSERT_TRUE(folder.ok());
+  const std::string dir = folder.options().working_dir;
+  fs::create_directory(dir + "/shared");
+  fs::create_directory(dir + "/player");
+  folder.write("shared/table", kLowTable);
+  ::chmod((dir + "/shared/table").c_str(), 06755);
+  fs::create_symlink("../shared/table", dir + "/player/highscor.sys");
+  ASSERT_EQ(waitFor(start({e2eProgram("savescore"), "Linked", "5000"}, dir + "/player")), 0);
+  EXPECT_TRUE(fs::is_symlink(dir + "/player/highscor.sys"));
+  const std::string table = folder.read("shared/table");
+  EXPECT_EQ(table.substr(0, 16), "Linked\r\n 5000 \r\n");
+  struct stat st;
+  ASSERT_EQ(::stat((dir + "/shared/table").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/shared"), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/player"), {}), 1);
+}
+
+constexpr const char* kTitleText = "Where the lamps burn, the city remembers";
+
+// The high-water mark of the program's resident memory, in kB.
+long peakKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Every data file in a shape no game ever shipped: the program neither
+// blocks nor eats memory; it shows the error screen with 75 (a file it may
+// not use) or, for a huge image with a good header, the title.
+TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
+  enum class Kind { kFifo, kZero, kHuge };
+  const struct {
+    const char* what;
+    const char* name;
+    Kind kind;
+    bool viewer;  // reached through the menu's table viewer
+  } cases[] = {
+      {"FIFO setting", "monitor.dat", Kind::kFifo, false},
+      {"/dev/zero setting", "monitor.dat", Kind::kZero, false},
+      {"FIFO title", "001.scr", Kind::kFifo, false},
+      {"/dev/zero title", "001.scr", Kind::kZero, false},
+      {"100 MB title", "001.scr", Kind::kHuge, false},
+      {"FIFO table", "highscor.sys", Kind::kFifo, true},
+      {"/dev/zero table", "highscor.sys", Kind::kZero, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+    ASSERT_TRUE(folder.ok());
+    const std::string path = folder.options().working_dir + "/" + c.name;
+    if (c.kind != Kind::kHuge) fs::remove(path);
+    if (c.kind == Kind::kFifo) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    }
+    if (c.kind == Kind::kZero) fs::create_symlink("/dev/zero", path);
+    if (c.kind == Kind::kHuge) fs::resize_file(path, 100 << 20);  // sparse
+    TmuxSession s({kProgram}, folder.options());
+    ASSERT_TRUE(s.ok()) << s.error();
+    if (c.viewer) {
+      ASSERT_TRUE(s.waitForText(kTitleText)) << s.screen().text();
+      s.sendText(" ");
+      ASSERT_TRUE(s.waitForText("(H)ighscores")) << s.screen().text();
+      s.sendText("h");
+    }
+    if (c.kind == Kind::kHuge) {
+      ASSERT_TRUE(s.waitForText(kTitleText, 2)) << s.screen().text();
+      const long peak = peakKilobytes(s.programPid());
+      EXPECT_GT(peak, 0);
+      EXPECT_LT(peak, 20 * 1024);
+      s.sendText(" ");
+      ASSERT_TRUE(s.waitForText("(Q)uit to DOS")) << s.screen().text();
+      s.sendText("q");
+    } else {
+      ASSERT_TRUE(s.waitForText("Error:  75", 2)) << s.screen().text();
+    }
+    EXPECT_EQ(s.waitExit(2), 0);
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+  }
+}
+
+}  // namespace
+}  // namespace zarn::e2e
