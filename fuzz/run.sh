@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs every fuzzer of a fuzz build for a bounded time, all at once, each on
+# its corpus in BUILD/corpus/NAME (seeded from the game's data files and
+# kept between runs). Fails when any fuzzer finds a crash, a leak, undefined
+# behaviour or a hang; the input that did it is left in BUILD/findings/.
+#
+#   fuzz/run.sh [BUILD [SECONDS]]        defaults: build-fuzz, 30
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-fuzz}
+seconds=${2:-30}
+game=$build/game
+
+declare -A seeds=(
+  [display_mode]="$game/monitor.dat assets/monitor.dat.txt"
+  [screen_image]="$game/001.scr $game/001.sci $game/003.scr"
+  [high_score_table]="$game/highscor.sys assets/highscores.txt"
+  [screen_source]="assets/001.scr.txt assets/001.sci.txt assets/003.scr.txt"
+  [program]="$game/monitor.dat $game/001.scr $game/highscor.sys"
+)
+
+mkdir -p "$build/findings"
+pids=()
+names=()
+for name in "${!seeds[@]}"; do
+  corpus=$build/corpus/$name
+  mkdir -p "$corpus"
+  for seed in ${seeds[$name]}; do cp "$seed" "$corpus/seed-$(basename "$seed")"; done
+  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$build/findings/$name-" "$corpus" \
+    >"$build/findings/$name.log" 2>&1 &
+  pids+=($!)
+  names+=("$name")
+done
+
+failed=0
+for i in "${!pids[@]}"; do
+  name=${names[$i]}
+  if wait "${pids[$i]}"; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/findings/$name.log" | grep -o '[0-9]*$' || true)
+    echo "fuzz $name: ${runs:-?} runs, nothing found"
+  else
+    echo "fuzz $name: FOUND A FAULT (log: $build/findings/$name.log)"
+    tail -40 "$build/findings/$name.log"
+    failed=1
+  fi
+done
+exit $failed
