@@ -115,9 +115,19 @@ TEST(FilesE2e, KilledSavesLeaveAtMostOneTemporaryFile) {
   const std::string program = e2eProgram("savescore");
   std::mt19937 random(15);
   int cut_short = 0;
-  for (int kill = 0; kill < 60; ++kill) {
-    pid_t pid = start({program, "Killed", "1000", "--repeat"}, dir);
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
+  constexpr int kKills = 100;
+  for (int round = 0; round < kKills; ++round) {
+    // Killed at a random moment once its first save is in: inside the
+    // saving loop, whatever the program's start-up costs.
+    const std::string name = "Killed" + std::to_string(round);
+    pid_t pid = start({program, name, std::to_string(1000000 + 1000 * round), "--repeat"}, dir);
+    EXPECT_TRUE(waitUntil(
+        [&] { return folder.read("highscor.sys").find(name + "\r\n") != std::string::npos; }));
+    // Then at a random moment, or the moment a temporary file shows.
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 5000);
+    while (std::chrono::steady_clock::now() < until && !fs::exists(dir + "/highscor.sys.tmp")) {
+    }
     ::kill(pid, SIGKILL);
     waitFor(pid);
     std::vector<std::string> others;
@@ -133,10 +143,10 @@ TEST(FilesE2e, KilledSavesLeaveAtMostOneTemporaryFile) {
     const std::string table = folder.read("highscor.sys");
     ASSERT_EQ(lines(table), 20) << table;
   }
-  std::printf("%d of 60 kills cut a save short\n", cut_short);
+  std::printf("%d of %d kills cut a save short\n", cut_short, kKills);
   EXPECT_GT(cut_short, 0) << "no kill landed inside a save: the test proved nothing";
   // The next save clears what the last kill left.
-  ASSERT_EQ(waitFor(start({program, "Last", "999999"}, dir)), 0);
+  ASSERT_EQ(waitFor(start({program, "Last", "999999999"}, dir)), 0);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);
 }
 
@@ -176,13 +186,14 @@ long peakKilobytes(pid_t pid) {
 // blocks nor eats memory; it shows the error screen with 75 (a file it may
 // not use) or, for a huge image with a good header, the title.
 TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
-  enum class Kind { kFifo, kZero, kHuge };
+  enum class Kind { kShipped, kFifo, kZero, kHuge };
   const struct {
     const char* what;
     const char* name;
     Kind kind;
     bool viewer;  // reached through the menu's table viewer
   } cases[] = {
+      {"the shipped title, for its memory", "001.scr", Kind::kShipped, false},
       {"FIFO setting", "monitor.dat", Kind::kFifo, false},
       {"/dev/zero setting", "monitor.dat", Kind::kZero, false},
       {"FIFO title", "001.scr", Kind::kFifo, false},
@@ -191,12 +202,13 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
       {"FIFO table", "highscor.sys", Kind::kFifo, true},
       {"/dev/zero table", "highscor.sys", Kind::kZero, true},
   };
+  long shipped_peak = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
     ASSERT_TRUE(folder.ok());
     const std::string path = folder.options().working_dir + "/" + c.name;
-    if (c.kind != Kind::kHuge) fs::remove(path);
+    if (c.kind == Kind::kFifo || c.kind == Kind::kZero) fs::remove(path);
     if (c.kind == Kind::kFifo) {
       ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     }
@@ -210,11 +222,17 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
       ASSERT_TRUE(s.waitForText("(H)ighscores")) << s.screen().text();
       s.sendText("h");
     }
-    if (c.kind == Kind::kHuge) {
+    if (c.kind == Kind::kShipped || c.kind == Kind::kHuge) {
       ASSERT_TRUE(s.waitForText(kTitleText, 2)) << s.screen().text();
       const long peak = peakKilobytes(s.programPid());
       EXPECT_GT(peak, 0);
+      if (c.kind == Kind::kShipped) shipped_peak = peak;
+      // The huge file costs what the shipped one does (a sanitizer build
+      // has a higher floor, hence the comparison beside the bound).
+      EXPECT_LT(peak, shipped_peak + 2048);
+#if !defined(__SANITIZE_ADDRESS__)
       EXPECT_LT(peak, 20 * 1024);
+#endif
       s.sendText(" ");
       ASSERT_TRUE(s.waitForText("(Q)uit to DOS")) << s.screen().text();
       s.sendText("q");
