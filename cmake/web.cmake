@@ -1,0 +1,75 @@
+# The web build (Emscripten, preset `web`): a static folder web/ with the
+# page, the program as .js and .wasm, the glyphs and the data files. Any
+# static host can serve it; ./play web serves it on 127.0.0.1:8080.
+#
+# scrtool is built for node as well (reading and writing the real files), so
+# the data files come from the same sources and rules as in the terminal
+# build.
+
+set(ZARN_GAME_DIR ${CMAKE_BINARY_DIR}/web)
+file(MAKE_DIRECTORY ${ZARN_GAME_DIR})
+
+# Exceptions carry the program's exit and its failures.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+add_compile_options(-include ${CMAKE_SOURCE_DIR}/src/console/web/bit_cast_compat.h)
+
+set(ZARN_BANK_SOURCE ${CMAKE_SOURCE_DIR}/src/bank/questions.txt)
+set(ZARN_BANK_GENERATED ${CMAKE_BINARY_DIR}/generated/question_text.cc)
+add_custom_command(
+  OUTPUT ${ZARN_BANK_GENERATED}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${ZARN_BANK_SOURCE} -DOUTPUT=${ZARN_BANK_GENERATED}
+          -DSYMBOL=kQuestionText -P ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
+  DEPENDS ${ZARN_BANK_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
+  COMMENT "Embedding the question bank")
+
+add_library(zarn_cp437 STATIC src/console/cp437.cc)
+target_include_directories(zarn_cp437 PUBLIC src)
+
+# The game's portable code, as in the terminal build, with the speaker's
+# frequency rule and the web platform.
+file(GLOB_RECURSE ZARN_CORE_SOURCES CONFIGURE_DEPENDS
+     src/console/*.cc src/shell/*.cc src/bank/*.cc src/game/*.cc src/scores/*.cc src/errors/*.cc)
+list(FILTER ZARN_CORE_SOURCES EXCLUDE REGEX "_test\\.cc$")
+list(FILTER ZARN_CORE_SOURCES EXCLUDE REGEX "/src/console/(terminal|audio|headless|web)/")
+list(FILTER ZARN_CORE_SOURCES EXCLUDE REGEX "/src/shell/main\\.cc$")
+list(FILTER ZARN_CORE_SOURCES EXCLUDE REGEX "/src/console/(cp437|posix_file_system)\\.cc$")
+file(GLOB ZARN_WEB_SOURCES CONFIGURE_DEPENDS src/console/web/*.cc)
+
+add_executable(zarnovelle ${ZARN_CORE_SOURCES} ${ZARN_BANK_GENERATED} ${ZARN_WEB_SOURCES}
+                          src/console/audio/synth.cc)
+target_include_directories(zarnovelle PRIVATE src)
+target_link_libraries(zarnovelle PRIVATE zarn_cp437)
+target_link_options(zarnovelle PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH
+  -sEXPORTED_RUNTIME_METHODS=UTF16ToString,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+set_target_properties(zarnovelle PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZARN_GAME_DIR})
+
+add_subdirectory(tools)
+# One file: this Emscripten would fetch() a separate .wasm, which node cannot.
+target_link_options(scrtool PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sSINGLE_FILE=1)
+add_subdirectory(assets)
+
+# The glyphs: code page 437 in order, 16 rows of 8 pixels each, taken from
+# the VGA console fonts of Debian's console-setup-linux.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(ZARN_CONSOLE_FONTS /usr/share/consolefonts CACHE PATH "Where the PSF console fonts are")
+add_custom_command(
+  OUTPUT ${ZARN_GAME_DIR}/glyphs.bin
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/web_glyphs.py
+          ${CMAKE_SOURCE_DIR}/src/console/cp437.cc ${ZARN_CONSOLE_FONTS}
+          ${ZARN_GAME_DIR}/glyphs.bin
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_glyphs.py ${CMAKE_SOURCE_DIR}/src/console/cp437.cc
+  COMMENT "Building the glyphs")
+
+set(ZARN_PAGE_FILES index.html page.js page.css)
+set(ZARN_PAGE_OUTPUTS)
+foreach(file ${ZARN_PAGE_FILES})
+  add_custom_command(
+    OUTPUT ${ZARN_GAME_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/console/web/page/${file}
+            ${ZARN_GAME_DIR}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/src/console/web/page/${file})
+  list(APPEND ZARN_PAGE_OUTPUTS ${ZARN_GAME_DIR}/${file})
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${ZARN_PAGE_OUTPUTS} ${ZARN_GAME_DIR}/glyphs.bin)

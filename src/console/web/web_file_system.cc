@@ -1,0 +1,57 @@
+#include "console/web/web_file_system.h"
+
+#include <emscripten.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace zarn {
+namespace {
+
+// What the page answers: 0 done, else one of these.
+enum PageFileError { kMissing = 1, kFull = 2, kDenied = 3 };
+
+int errnoOf(int page_error) {
+  switch (page_error) {
+    case 0:
+      return 0;
+    case kMissing:
+      return ENOENT;
+    case kFull:
+      return ENOSPC;
+    default:
+      return EACCES;
+  }
+}
+
+EM_JS(int, zarn_web_read_file, (const char* name, unsigned char** data, int* size), {
+  const bytes = ZarnWeb.readFile(UTF8ToString(name));
+  if (bytes == = null) return 1;
+  const ptr = _malloc(Math.max(bytes.length, 1));
+  HEAPU8.set(bytes, ptr);
+  HEAPU32[data >> 2] = ptr;
+  HEAP32[size >> 2] = bytes.length;
+  return 0;
+});
+EM_JS(int, zarn_web_write_file, (const char* name, const unsigned char* data, int size),
+      { return ZarnWeb.writeFile(UTF8ToString(name), HEAPU8.subarray(data, data + size)); });
+
+}  // namespace
+
+int WebFileSystem::readFile(const std::string& name, std::string* contents) {
+  unsigned char* data = nullptr;
+  int size = 0;
+  int err = errnoOf(zarn_web_read_file(name.c_str(), &data, &size));
+  if (err != 0) return err;
+  contents->assign(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+  std::free(data);
+  return 0;
+}
+
+int WebFileSystem::replaceFile(const std::string& name, std::string_view contents) {
+  return errnoOf(zarn_web_write_file(name.c_str(),
+                                     reinterpret_cast<const unsigned char*>(contents.data()),
+                                     static_cast<int>(contents.size())));
+}
+
+}  // namespace zarn

@@ -1,0 +1,48 @@
+// The platform that shows the console in a web page, compiled to
+// WebAssembly with Emscripten. The page (page/page.js, the object ZarnWeb)
+// draws the 80 x 25 cells on a canvas, turns keydown events into the game's
+// keys, plays the tones through Web Audio and keeps the clock.
+//
+// Waits are real pauses of the page: the program's stack is set aside
+// (Asyncify) until a key arrives or the deadline falls due, so a page that
+// waits for a key runs no code at all. While the tab is hidden the clock
+// stands still, as a stopped process's does in a terminal, so no deadline
+// runs out against the player.
+//
+// One per page; web_main.cc owns it.
+#pragma once
+
+#include <vector>
+
+#include "console/platform.h"
+
+namespace zarn {
+
+class WebPlatform : public Platform {
+ public:
+  // Waits for the page's data files and hands the page the glyph table.
+  WebPlatform();
+
+  // Seconds of performance.now(), less the time the tab spent hidden.
+  double now() override;
+  // From the local clock (Date).
+  double secondsSinceMidnight() override;
+  // Hands the cells to the page, which draws what changed at its next
+  // animation frame.
+  void present(const Screen& screen) override;
+  void waitInput(double deadline, bool for_input, std::vector<Key>& keys) override;
+  // Schedules the tone on the audio clock at its own start, so back-to-back
+  // tones join without a gap however late the page wakes.
+  void startTone(const Tone& tone) override;
+  // Tones go to the audio clock this far ahead of their start.
+  double toneLead() const override;
+  // The same 3 ms pace of positioned prints as in a terminal.
+  double printPace() const override;
+
+  // After the program has ended: shows "Press any key to start again" under
+  // the last screen, waits for a key and hides the line again. Keys typed
+  // before the line appeared are dropped.
+  void waitForRestart();
+};
+
+}  // namespace zarn
