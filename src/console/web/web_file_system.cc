@@ -24,9 +24,10 @@ int errnoOf(int page_error) {
   }
 }
 
+// clang-format off
 EM_JS(int, zarn_web_read_file, (const char* name, unsigned char** data, int* size), {
   const bytes = ZarnWeb.readFile(UTF8ToString(name));
-  if (bytes == = null) return 1;
+  if (!bytes) return 1;
   const ptr = _malloc(Math.max(bytes.length, 1));
   HEAPU8.set(bytes, ptr);
   HEAPU32[data >> 2] = ptr;
@@ -35,6 +36,7 @@ EM_JS(int, zarn_web_read_file, (const char* name, unsigned char** data, int* siz
 });
 EM_JS(int, zarn_web_write_file, (const char* name, const unsigned char* data, int size),
       { return ZarnWeb.writeFile(UTF8ToString(name), HEAPU8.subarray(data, data + size)); });
+// clang-format on
 
 }  // namespace
 

@@ -20,6 +20,7 @@ constexpr double kPrintPace = 0.003;
 enum KeyKind { kCharacter = 1, kByte = 2, kScanCode = 3 };
 
 // The page's side of the seam (page/page.js).
+// clang-format off
 EM_ASYNC_JS(void, zarn_web_start, (const char16_t* glyphs),
             { await ZarnWeb.start(UTF16ToString(glyphs)); });
 EM_JS(double, zarn_web_now, (), { return ZarnWeb.now(); });
@@ -32,6 +33,7 @@ EM_JS(void, zarn_web_tone, (double hz, double start, double duration),
       { ZarnWeb.tone(hz, start, duration); });
 EM_JS(void, zarn_web_show_restart, (bool shown), { ZarnWeb.showRestart(shown); });
 EM_JS(void, zarn_web_drop_keys, (), { ZarnWeb.dropKeys(); });
+// clang-format on
 
 // The game's key for what the page queued, or nullopt for a character code
 // page 437 cannot show.
