@@ -400,6 +400,9 @@ const ZarnWeb = (() => {
     readFile,
     writeFile,
     text: () => lastText,
+    // For the tests and the benchmark.
+    keyOf: queuedKeyOf,
+    audioTime: () => (audio.ctx ? audio.ctx.currentTime : null),
     stats,
   };
 })();

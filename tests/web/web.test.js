@@ -1,0 +1,262 @@
+// The web build in headless Chromium, driven by real key presses: the
+// title, the menu, questions with their countdown, the box, the ending and
+// a new start, a saved name that survives a reload, a failed save, the
+// tones on the audio clock, the keys the page takes and leaves alone, and a
+// hidden tab's clock.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { launch, screenText, serve, waitForText } from './harness.js';
+
+const TIMER_HZ = 1193182;
+const speakerHz = (hz) => TIMER_HZ / Math.round(TIMER_HZ / hz);
+const TICK = 1 / 18.2;
+
+// Each entry's question lines and its correct answer (the first listed).
+const BANK = readFileSync(new URL('../../src/bank/questions.txt', import.meta.url), 'utf8')
+    .split(/\n\s*\n/)
+    .map((block) => block.split('\n').filter((l) => !l.startsWith('#')))
+    .map((lines) => ({
+      question: lines.filter((l) => l.startsWith('Q: ')).map((l) => l.slice(3).trim()),
+      answer: lines.find((l) => l.startsWith('A: '))?.slice(3).trim(),
+    }))
+    .filter((e) => e.question.length > 0);
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page of its own (empty storage), at the main menu.
+async function openAtMenu() {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  page.errors = errors;
+  await page.goto(server.url);
+  await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+  await page.keyboard.press('x');
+  await waitForText(page, /\(P\)lay Game/);
+  return page;
+}
+
+const bonusOf = (text) => Number(/BONUS =\s*(\d+)/.exec(text)?.[1]);
+
+// The position (1-4) of the right answer on the question screen.
+function correctPosition(text) {
+  const rows = text.split('\n').map((r) => r.replace(/[│]/g, '').trim());
+  const entry = BANK.find((e) => e.question.every((q) => rows.includes(q)));
+  assert.ok(entry, 'the question on screen is in the bank:\n' + text);
+  const row = rows.find((r) => /^[1-4]\. /.test(r) && r.slice(3) === entry.answer);
+  assert.ok(row, `the answer "${entry.answer}" is on screen`);
+  return Number(row[0]);
+}
+
+async function waitForQuestion(page, number) {
+  await waitForText(page, new RegExp(`Question #: ${number}\\b[^]*Enter Answer \\(1-4\\)\\?`));
+  // The answers are on screen once the prompt is.
+  return screenText(page);
+}
+
+// Plays from the menu until the name entry: two right answers (200 points,
+// above the table's last row), then wrong ones until the misses run out.
+async function playToNameEntry(page) {
+  await page.keyboard.press('p');
+  for (let n = 1; ; ++n) {
+    await waitForText(page, new RegExp(`Question #: ${n}\\b[^]*Enter Answer|Enter Name:`), 30000);
+    let text = await screenText(page);
+    if (/Enter Name:/.test(text)) return;
+    const right = correctPosition(text);
+    const key = n <= 2 ? right : (right % 4) + 1;
+    await page.keyboard.press(String(key));
+    await waitForText(page, /Press Any Key\.\.\.|Enter Name:/, 30000);
+    text = await screenText(page);
+    if (/Enter Name:/.test(text)) return;
+    await page.keyboard.press('Space');
+  }
+}
+
+describe('the page', () => {
+  test('title, menu, a question counting down, an answer, the box, Q back to the menu; ' +
+       'Q at the box ends with the last screen and a new start', async () => {
+    const page = await openAtMenu();
+    await page.keyboard.press('p');
+    let text = await waitForQuestion(page, 1);
+    const first = bonusOf(text);
+    await waitForText(page, new RegExp(`BONUS =\\s*${first - 10}\\b`), 8000);
+    text = await screenText(page);
+    await page.keyboard.press(String(correctPosition(text)));
+    await waitForText(page, /CORRECT[^]*Press Any Key\.\.\./);
+
+    await page.keyboard.press('Space');
+    await waitForQuestion(page, 2);
+    await page.keyboard.press('q');
+    await waitForText(page, /\(P\)lay Game/);
+
+    await page.keyboard.press('p');
+    text = await waitForQuestion(page, 1);
+    await page.keyboard.press(String(correctPosition(text)));
+    await waitForText(page, /Press Any Key\.\.\./);
+    const last = await screenText(page);
+    await page.keyboard.press('q');
+    await page.waitForFunction(
+        () => document.getElementById('status').textContent === 'Press any key to start again');
+    assert.equal(await screenText(page), last, 'the last screen stays');
+    await page.keyboard.press('Enter');
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    assert.equal(await page.$eval('#status', (e) => e.textContent), '');
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('a name on the table survives a reload, kept as the same bytes with CR LF', async () => {
+    const page = await openAtMenu();
+    await playToNameEntry(page);
+    await page.keyboard.type('Web Tester');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(
+        () => /Web Tester/.test(localStorage.getItem('zarnovelle/highscor.sys')));
+    const stored = await page.evaluate(() => localStorage.getItem('zarnovelle/highscor.sys'));
+    assert.match(stored, /^Web Tester\r\n 200 \r\n/m);
+    assert.equal(stored.split('\r\n').length, 21, 'ten names and ten scores, each ending CR LF');
+
+    await page.reload();
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    await page.keyboard.press('x');
+    await waitForText(page, /\(P\)lay Game/);
+    await page.keyboard.press('h');
+    await waitForText(page, /Web Tester/);
+    await page.browserContext().close();
+  });
+
+  test('a save the browser refuses ends on the error screen', async () => {
+    const page = await openAtMenu();
+    await playToNameEntry(page);
+    await page.evaluate(() => {
+      Storage.prototype.setItem = () => {
+        throw new DOMException('full', 'QuotaExceededError');
+      };
+    });
+    await page.keyboard.type('Nobody');
+    await page.keyboard.press('Enter');
+    await waitForText(page, /An Error has been found![^]*Error:\s*61\b/);
+    await page.waitForFunction(
+        () => document.getElementById('status').textContent === 'Press any key to start again');
+    await page.browserContext().close();
+  });
+});
+
+describe('sound', () => {
+  test('the title prompt and a countdown tick go to the audio clock at the PC frequencies',
+       async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    await page.mouse.click(10, 10);  // sound starts with a click
+    await waitForText(page, /Press any key\.\.\./, 10000);
+    const scheduled = () => page.evaluate(() => ZarnWeb.stats.scheduled);
+    const prompt = (await scheduled()).find((t) => Math.abs(t.hz - speakerHz(680)) < 1e-6);
+    assert.ok(prompt, 'the 680 Hz prompt tone is scheduled');
+    assert.ok(Math.abs(prompt.end - prompt.at - TICK) < 1e-9, 'for one tick');
+
+    await page.keyboard.press('x');
+    await waitForText(page, /\(P\)lay Game/);
+    await page.keyboard.press('p');
+    await waitForQuestion(page, 1);
+    const before = (await scheduled()).length;
+    await page.waitForFunction(
+        (n, hz) => ZarnWeb.stats.scheduled.slice(n).some((t) => Math.abs(t.hz - hz) < 1e-6),
+        { timeout: 8000 }, before, speakerHz(780));
+    const tick = (await scheduled()).slice(before).find((t) => Math.abs(t.hz - speakerHz(780)) < 1e-6);
+    assert.ok(Math.abs(tick.end - tick.at - TICK) < 1e-9);
+    const now = await page.evaluate(() => ZarnWeb.audioTime());
+    assert.ok(tick.at <= now + 0.2, 'scheduled just ahead of the audio clock');
+    await context.close();
+  });
+
+  test('tones that follow each other join on the audio clock without a gap', async () => {
+    const page = await openAtMenu();  // its key started the sound
+    await page.keyboard.press('p');
+    const text = await waitForQuestion(page, 1);
+    await page.keyboard.press(String((correctPosition(text) % 4) + 1));
+    await waitForText(page, /INCORRECT[^]*Press Any Key\.\.\./);
+    // The falling sweep of a wrong answer: 168 tones of a tenth of a tick.
+    const sweep = (await page.evaluate(() => ZarnWeb.stats.scheduled))
+        .filter((t) => Math.abs(t.end - t.at - TICK / 10) < 1e-9);
+    assert.equal(sweep.length, 168);
+    assert.ok(Math.abs(sweep[0].hz - speakerHz(1000)) < 1e-6);
+    assert.ok(Math.abs(sweep[167].hz - speakerHz(165)) < 1e-6);
+    for (let i = 1; i < sweep.length; ++i) {
+      assert.ok(Math.abs(sweep[i].at - sweep[i - 1].end) < 1e-9, `tone ${i} starts as ${i - 1} ends`);
+    }
+    await page.browserContext().close();
+  });
+});
+
+describe('keys and the clock', () => {
+  test('keys map to the PC codes; the browser keeps its own shortcuts', async () => {
+    const page = await openAtMenu();
+    const cases = await page.evaluate(() => {
+      const of = (init) => ZarnWeb.keyOf(new KeyboardEvent('keydown', init));
+      const byte = (b) => (2 << 24) | b;
+      const scan = (s) => (3 << 24) | s;
+      const ch = (c) => (1 << 24) | c.codePointAt(0);
+      return [
+        [of({ key: 'Enter', code: 'Enter' }), byte(13)],
+        [of({ key: 'Backspace', code: 'Backspace' }), byte(8)],
+        [of({ key: 'Escape', code: 'Escape' }), byte(27)],
+        [of({ key: 'ArrowUp', code: 'ArrowUp' }), scan(72)],
+        [of({ key: 'ArrowDown', code: 'ArrowDown' }), scan(80)],
+        [of({ key: 'F1', code: 'F1' }), scan(59)],
+        [of({ key: 'F10', code: 'F10' }), scan(68)],
+        [of({ key: 'End', code: 'Numpad1' }), byte(49)],  // keypad without NumLock: a digit
+        [of({ key: '7', code: 'Numpad7' }), byte(55)],
+        [of({ key: 'é', code: 'KeyE' }), ch('é')],
+        [of({ key: 'Q', code: 'KeyQ', shiftKey: true }), ch('Q')],
+        [of({ key: 'w', code: 'KeyW', ctrlKey: true }), null],
+        [of({ key: 'F5', code: 'F5' }), null],
+        [of({ key: 'F11', code: 'F11' }), null],
+        [of({ key: 'F12', code: 'F12' }), null],
+        [of({ key: 'Shift', code: 'ShiftLeft' }), null],
+      ];
+    });
+    for (const [got, want] of cases) assert.equal(got, want);
+
+    // The page does not cancel the browser's own keys, and takes the game's.
+    const kept = await page.evaluate(() => ['F5', 'F11', 'F12', 'w'].map((key) => window.dispatchEvent(
+        new KeyboardEvent('keydown', { key, code: key, ctrlKey: key === 'w', cancelable: true }))));
+    assert.deepEqual(kept, [true, true, true, true]);
+    const taken = await page.evaluate(() => window.dispatchEvent(
+        new KeyboardEvent('keydown', { key: 'ArrowDown', code: 'ArrowDown', cancelable: true })));
+    assert.equal(taken, false);
+    await page.browserContext().close();
+  });
+
+  test('a hidden tab\'s time does not count: the countdown stands still', async () => {
+    const page = await openAtMenu();
+    await page.keyboard.press('p');
+    await waitForQuestion(page, 1);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const clockBefore = await page.evaluate(() => ZarnWeb.now());
+    const bonusBefore = bonusOf(await screenText(page));
+    await setHidden(true);
+    await new Promise((r) => setTimeout(r, 3000));
+    await setHidden(false);
+    const clockAfter = await page.evaluate(() => ZarnWeb.now());
+    assert.ok(clockAfter - clockBefore < 0.5, `the clock moved ${clockAfter - clockBefore} s`);
+    assert.ok(bonusOf(await screenText(page)) >= bonusBefore - 10);
+    await page.browserContext().close();
+  });
+});
