@@ -84,7 +84,34 @@ async function playToNameEntry(page) {
   }
 }
 
+// The PC's sixteen colours, as the reference table has them.
+const PC_COLOURS = ['000000', '0000AA', '00AA00', '00AAAA', 'AA0000', 'AA00AA', 'AA5500', 'AAAAAA',
+                    '555555', '5555FF', '55FF55', '55FFFF', 'FF5555', 'FF55FF', 'FFFF55', 'FFFFFF'];
+
 describe('the page', () => {
+  test('the title in whole pixels of the PC palette, with its text copy for screen readers',
+       async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    const colours = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const seen = new Set();
+      for (let i = 0; i < data.length; i += 4) {
+        seen.add(((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]).toString(16).padStart(6, '0'));
+      }
+      return [...seen].map((c) => c.toUpperCase());
+    });
+    for (const c of colours) assert.ok(PC_COLOURS.includes(c), `#${c} is a PC colour`);
+    assert.ok(colours.length >= 8, `the title uses ${colours.length} colours`);
+    assert.equal(await page.$eval('#text', (e) => e.getAttribute('aria-live')), 'polite');
+    assert.equal((await screenText(page)).split('\n').length, 25);
+    await context.close();
+  });
+
+
   test('title, menu, a question counting down, an answer, the box, Q back to the menu; ' +
        'Q at the box ends with the last screen and a new start', async () => {
     const page = await openAtMenu();

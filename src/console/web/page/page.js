@@ -14,6 +14,7 @@ const ZarnWeb = (() => {
   const DATA_FILES = ['monitor.dat', '001.scr', '001.sci', '003.scr', 'highscor.sys'];
   const VOLUME = 0.15;
   const AUDIO_PAD = 0.03;  // s between handing a tone over and its first sample
+  const AUDIO_REST = 2;    // s of silence after which the audio device is let go
 
   // The PC's sixteen colours (VGA defaults, brown at AA5500).
   const PALETTE = [
@@ -101,31 +102,40 @@ const ZarnWeb = (() => {
 
   // Draws the cells that changed (and blinking cells whose phase changed),
   // then puts the smallest rectangle around them on the canvas.
-  function drawFrame() {
+  function drawFrame(frameTime) {
     framePending = false;
     const showBlink = blinkVisible();
     let top = ROWS;
     let bottom = -1;
+    let left = COLS;
+    let right = -1;
     let blinking = false;
+    let contentChanged = false;
     for (let i = 0; i < COLS * ROWS; ++i) {
       const blinks = (cells[2 * i + 1] & 0x80) !== 0;
       blinking ||= blinks;
       const changed = firstFrame || cells[2 * i] !== drawn[2 * i] ||
-          cells[2 * i + 1] !== drawn[2 * i + 1] || (blinks && drawnBlinkVisible[i] !== showBlink);
-      if (!changed) continue;
+          cells[2 * i + 1] !== drawn[2 * i + 1];
+      if (!changed && !(blinks && drawnBlinkVisible[i] !== showBlink)) continue;
+      contentChanged ||= changed;
       drawCell(i, showBlink);
       drawn[2 * i] = cells[2 * i];
       drawn[2 * i + 1] = cells[2 * i + 1];
       drawnBlinkVisible[i] = showBlink;
       const row = Math.floor(i / COLS);
+      const col = i % COLS;
       top = Math.min(top, row);
       bottom = Math.max(bottom, row);
+      left = Math.min(left, col);
+      right = Math.max(right, col);
     }
     if (bottom >= 0) {
-      ctx2d.putImageData(image, 0, 0, 0, top * CELL_H, COLS * CELL_W, (bottom - top + 1) * CELL_H);
-      stats.frames.push(performance.now());
+      ctx2d.putImageData(image, 0, 0, left * CELL_W, top * CELL_H, (right - left + 1) * CELL_W,
+                         (bottom - top + 1) * CELL_H);
+    }
+    if (contentChanged) {
       if (stats.keyAt !== null) {
-        stats.keyLatencies.push({ ms: performance.now() - stats.keyAt, frames: stats.framesSinceKey });
+        stats.keyLatencies.push({ keyAt: stats.keyAt, frameTime, ms: performance.now() - stats.keyAt });
         stats.keyAt = null;
       }
       const text = rowsText();
@@ -136,7 +146,6 @@ const ZarnWeb = (() => {
       if (firstFrame) stats.firstFrameAt = performance.now();
       firstFrame = false;
     }
-    if (stats.keyAt !== null) ++stats.framesSinceKey;
     // Only while something blinks, one timer at each change of phase.
     clearTimeout(blinkTimer);
     blinkTimer = null;
@@ -182,10 +191,7 @@ const ZarnWeb = (() => {
     if (key === null) return;  // the browser's own, or no key of the PC's
     e.preventDefault();
     keys.push(key);
-    if (stats.keyAt === null) {
-      stats.keyAt = performance.now();
-      stats.framesSinceKey = 0;
-    }
+    if (stats.keyAt === null) stats.keyAt = performance.now();
     wake();
   }
 
@@ -221,7 +227,7 @@ const ZarnWeb = (() => {
     } else {
       if (hiddenSince !== null) hiddenTotal += performance.now() - hiddenSince;
       hiddenSince = null;
-      if (audio.ctx) audio.ctx.resume();
+      if (audio.ctx) audio.offset = null;  // the next tone resumes it
       requestFrame();
       arm();
     }
@@ -231,7 +237,8 @@ const ZarnWeb = (() => {
   // One square-wave oscillator runs all the time behind a gain that opens for
   // each tone, both changed at exact times on the audio clock, so tones that
   // follow each other join without a gap.
-  const audio = { ctx: null, osc: null, gate: null, master: null, offset: null };
+  const audio = { ctx: null, osc: null, gate: null, master: null, offset: null, until: 0,
+                  restTimer: null };
   let muted = false;
   try {
     muted = localStorage.getItem(STORAGE_PREFIX + 'muted') === '1';
@@ -239,10 +246,7 @@ const ZarnWeb = (() => {
 
   // Browsers let a page make sound only after a key or click.
   function startAudio() {
-    if (audio.ctx) {
-      if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
-      return;
-    }
+    if (audio.ctx) return;
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     const ctx = new Context();
@@ -255,6 +259,7 @@ const ZarnWeb = (() => {
     audio.osc.connect(audio.gate).connect(audio.master).connect(ctx.destination);
     audio.osc.start();
     audio.ctx = ctx;
+    restAfter(nowMs() / 1000);
   }
 
   function setMuted(on) {
@@ -274,6 +279,7 @@ const ZarnWeb = (() => {
     stats.tones.push({ hz, start, duration });
     if (!audio.ctx) return;
     const ctx = audio.ctx;
+    if (ctx.state === 'suspended' && !document.hidden) ctx.resume();
     if (audio.offset === null || start + audio.offset < ctx.currentTime) {
       audio.offset = ctx.currentTime + AUDIO_PAD - start;
     }
@@ -282,6 +288,18 @@ const ZarnWeb = (() => {
     audio.gate.gain.setValueAtTime(hz > 0 ? 1 : 0, at);
     audio.gate.gain.setValueAtTime(0, at + duration);
     stats.scheduled.push({ hz, at, end: at + duration });
+    restAfter(start + duration);
+  }
+
+  // A running audio context costs CPU even in silence: it is suspended
+  // after a rest, and its clock placed anew with the next tone.
+  function restAfter(end) {
+    clearTimeout(audio.restTimer);
+    audio.restTimer = setTimeout(() => {
+      if (hiddenSince !== null) return;  // the visibility handler owns it then
+      audio.ctx.suspend();
+      audio.offset = null;
+    }, (end - nowMs() / 1000 + AUDIO_REST) * 1000);
   }
 
   // --- Files ---------------------------------------------------------------------
@@ -322,7 +340,7 @@ const ZarnWeb = (() => {
 
   // --- Page ------------------------------------------------------------------------
   const stats = {
-    firstFrameAt: null, frames: [], keyAt: null, framesSinceKey: 0, keyLatencies: [],
+    firstFrameAt: null, keyAt: null, keyLatencies: [],
     tones: [], scheduled: [],
   };
 
