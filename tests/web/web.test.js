@@ -147,12 +147,18 @@ describe('the page', () => {
   test('a name on the table survives a reload, kept as the same bytes with CR LF', async () => {
     const page = await openAtMenu();
     await playToNameEntry(page);
-    await page.keyboard.type('Web Tester');
+    // An accented letter goes in as its code page 437 byte (0x82), a
+    // Backspace takes the last character back.
+    await page.keyboard.type('W');
+    await page.evaluate(() => window.dispatchEvent(
+        new KeyboardEvent('keydown', { key: 'é', code: 'KeyE', cancelable: true })));
+    await page.keyboard.type('b Testerx');
+    await page.keyboard.press('Backspace');
     await page.keyboard.press('Enter');
     await page.waitForFunction(
-        () => /Web Tester/.test(localStorage.getItem('zarnovelle/highscor.sys')));
+        () => /Tester/.test(localStorage.getItem('zarnovelle/highscor.sys')));
     const stored = await page.evaluate(() => localStorage.getItem('zarnovelle/highscor.sys'));
-    assert.match(stored, /^Web Tester\r\n 200 \r\n/m);
+    assert.match(stored, /^W\x82b Tester\r\n 200 \r\n/m);
     assert.equal(stored.split('\r\n').length, 21, 'ten names and ten scores, each ending CR LF');
 
     await page.reload();
@@ -160,7 +166,7 @@ describe('the page', () => {
     await page.keyboard.press('x');
     await waitForText(page, /\(P\)lay Game/);
     await page.keyboard.press('h');
-    await waitForText(page, /Web Tester/);
+    await waitForText(page, /Wéb Tester/);
     await page.browserContext().close();
   });
 
@@ -247,6 +253,7 @@ describe('keys and the clock', () => {
         [of({ key: 'F10', code: 'F10' }), scan(68)],
         [of({ key: 'End', code: 'Numpad1' }), byte(49)],  // keypad without NumLock: a digit
         [of({ key: '7', code: 'Numpad7' }), byte(55)],
+        [of({ key: 'Delete', code: 'NumpadDecimal' }), byte(46)],
         [of({ key: 'é', code: 'KeyE' }), ch('é')],
         [of({ key: 'Q', code: 'KeyQ', shiftKey: true }), ch('Q')],
         [of({ key: 'w', code: 'KeyW', ctrlKey: true }), null],
@@ -265,6 +272,24 @@ describe('keys and the clock', () => {
     const taken = await page.evaluate(() => window.dispatchEvent(
         new KeyboardEvent('keydown', { key: 'ArrowDown', code: 'ArrowDown', cancelable: true })));
     assert.equal(taken, false);
+    await page.browserContext().close();
+  });
+
+  test('the sound switch mutes and is remembered across a reload', async () => {
+    const page = await openAtMenu();  // its key started the sound
+    const state = () => page.evaluate(() => {
+      const b = document.getElementById('sound');
+      return [b.textContent, b.getAttribute('aria-pressed'), ZarnWeb.volume() > 0];
+    });
+    assert.deepEqual(await state(), ['Sound on', 'true', true]);
+    await page.click('#sound');
+    assert.deepEqual(await state(), ['Sound off', 'false', false]);
+    await page.reload();
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    await page.keyboard.press('x');
+    assert.deepEqual(await state(), ['Sound off', 'false', false]);
+    await page.click('#sound');
+    assert.deepEqual(await state(), ['Sound on', 'true', true]);
     await page.browserContext().close();
   });
 

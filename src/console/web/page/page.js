@@ -176,8 +176,10 @@ const ZarnWeb = (() => {
 
   function queuedKeyOf(e) {
     if (e.ctrlKey || e.metaKey || (e.altKey && !e.getModifierState('AltGraph'))) return null;
+    // The keypad types digits whatever NumLock says, as the game expects.
     const pad = /^Numpad([0-9])$/.exec(e.code);
     if (pad) return BYTE | (48 + Number(pad[1]));
+    if (e.code === 'NumpadDecimal') return BYTE | 46;
     if (e.key in BYTES) return BYTE | BYTES[e.key];
     if (e.key in SCAN_CODES) return SCAN | SCAN_CODES[e.key];
     const chars = [...e.key];
@@ -421,13 +423,17 @@ const ZarnWeb = (() => {
     // For the tests and the benchmark.
     keyOf: queuedKeyOf,
     audioTime: () => (audio.ctx ? audio.ctx.currentTime : null),
+    volume: () => (audio.master ? audio.master.gain.value : null),
     stats,
   };
 })();
 
 // Emscripten's module: the program starts once the runtime is up; its first
-// call (ZarnWeb.start) waits for the data files.
+// call (ZarnWeb.start) waits for the data files. Should the program ever
+// abort, the page says so rather than stand still.
 var Module = {
-  canvas: document.getElementById('screen'),
   printErr: (text) => console.warn(text),
+  onAbort: () => {
+    document.getElementById('status').textContent = 'The game has stopped. Reload the page to start again.';
+  },
 };
