@@ -26,10 +26,11 @@ add_custom_command(
 add_library(zarn_cp437 STATIC src/console/cp437.cc)
 target_include_directories(zarn_cp437 PUBLIC src)
 
-# The game's portable code, as in the terminal build, with the speaker's
-# frequency rule, the web platform and the web's main (src/shell/main-web.cc).
-file(GLOB_RECURSE ZARN_CORE_SOURCES CONFIGURE_DEPENDS
-     src/console/*.cc src/app/*.cc src/shell/*.cc src/bank/*.cc src/game/*.cc src/scores/*.cc src/errors/*.cc)
+# The game's portable code: every source file but the tests, the other
+# platforms and the terminal's main, so a new folder of the game comes along
+# by itself. With it the speaker's frequency rule (audio/synth.cc), the web
+# platform and the web's main (src/shell/main-web.cc).
+file(GLOB_RECURSE ZARN_CORE_SOURCES CONFIGURE_DEPENDS src/*.cc)
 list(FILTER ZARN_CORE_SOURCES EXCLUDE REGEX "_test\\.cc$")
 list(FILTER ZARN_CORE_SOURCES EXCLUDE REGEX "/src/console/(terminal|audio|headless|web)/")
 list(FILTER ZARN_CORE_SOURCES EXCLUDE REGEX "/src/shell/main\\.cc$")

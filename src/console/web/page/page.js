@@ -135,7 +135,7 @@ const ZarnWeb = (() => {
     }
     if (contentChanged) {
       if (stats.keyAt !== null) {
-        stats.keyLatencies.push({ keyAt: stats.keyAt, frameTime, ms: performance.now() - stats.keyAt });
+        note(stats.keyLatencies, { keyAt: stats.keyAt, frameTime, ms: performance.now() - stats.keyAt });
         stats.keyAt = null;
       }
       const text = rowsText();
@@ -278,7 +278,7 @@ const ZarnWeb = (() => {
   // `start` is on the program's clock; the first tone of a run fixes where
   // that clock stands on the audio clock, and the tones after it keep to it.
   function tone(hz, start, duration) {
-    stats.tones.push({ hz, start, duration });
+    note(stats.tones, { hz, start, duration });
     if (!audio.ctx) return;
     const ctx = audio.ctx;
     if (ctx.state === 'suspended' && !document.hidden) ctx.resume();
@@ -289,7 +289,7 @@ const ZarnWeb = (() => {
     if (hz > 0) audio.osc.frequency.setValueAtTime(hz, at);
     audio.gate.gain.setValueAtTime(hz > 0 ? 1 : 0, at);
     audio.gate.gain.setValueAtTime(0, at + duration);
-    stats.scheduled.push({ hz, at, end: at + duration });
+    note(stats.scheduled, { hz, at, end: at + duration });
     restAfter(start + duration);
   }
 
@@ -341,10 +341,19 @@ const ZarnWeb = (() => {
   }
 
   // --- Page ------------------------------------------------------------------------
+  // What the tests and the benchmark read: the first frame, key to frame
+  // times, every tone the program started and every one scheduled on the
+  // audio clock.
   const stats = {
     firstFrameAt: null, keyAt: null, keyLatencies: [],
     tones: [], scheduled: [],
   };
+
+  // The last few thousand of each, so a long visit does not pile them up.
+  function note(list, entry) {
+    if (list.length >= 4000) list.splice(0, 1000);
+    list.push(entry);
+  }
 
   function showStatus(text) {
     document.getElementById('status').textContent = text;
