@@ -168,6 +168,8 @@ const ZarnWeb = (() => {
     const scale = Math.min(frame.clientWidth / canvas.width, frame.clientHeight / canvas.height);
     canvas.style.width = Math.floor(canvas.width * scale) + 'px';
     canvas.style.height = Math.floor(canvas.height * scale) + 'px';
+    // Whole pixels when enlarged; shrunk, dropped rows would cut glyphs.
+    canvas.style.imageRendering = scale * devicePixelRatio >= 1 ? '' : 'auto';
   }
 
   // --- Keys ------------------------------------------------------------------
