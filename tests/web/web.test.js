@@ -113,7 +113,7 @@ describe('the page', () => {
 
 
   test('title, menu, a question counting down, an answer, the box, Q back to the menu; ' +
-       'Q at the box ends with the last screen and a new start', async () => {
+       'Q at the box and the quit choice end with the last screen, and a key starts again', async () => {
     const page = await openAtMenu();
     await page.keyboard.press('p');
     let text = await waitForQuestion(page, 1);
@@ -140,6 +140,13 @@ describe('the page', () => {
     await page.keyboard.press('Enter');
     await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
     assert.equal(await page.$eval('#status', (e) => e.textContent), '');
+
+    // The menu's quit choice ends the same way.
+    await page.keyboard.press('x');
+    await waitForText(page, /\(Q\)uit to DOS/);
+    await page.keyboard.press('q');
+    await page.waitForFunction(
+        () => document.getElementById('status').textContent === 'Press any key to start again');
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
