@@ -268,6 +268,7 @@ describe('keys and the clock', () => {
         [of({ key: 'F11', code: 'F11' }), null],
         [of({ key: 'F12', code: 'F12' }), null],
         [of({ key: 'Shift', code: 'ShiftLeft' }), null],
+        [of({ key: 'Tab', code: 'Tab' }), null],
       ];
     });
     for (const [got, want] of cases) assert.equal(got, want);

@@ -29,7 +29,8 @@ const ZarnWeb = (() => {
     PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
     F1: 59, F2: 60, F3: 61, F4: 62, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
   };
-  const BYTES = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
+  // Tab stays the browser's, to reach the buttons.
+  const BYTES = { Enter: 13, Backspace: 8, Escape: 27 };
   // What web_platform.cc expects in the top byte of a queued key.
   const CHARACTER = 1 << 24;
   const BYTE = 2 << 24;
@@ -191,6 +192,8 @@ const ZarnWeb = (() => {
 
   function onKeyDown(e) {
     startAudio();
+    // A focused button takes its own Enter and Space.
+    if (e.target instanceof HTMLButtonElement && (e.key === 'Enter' || e.key === ' ')) return;
     const key = queuedKeyOf(e);
     if (key === null) return;  // the browser's own, or no key of the PC's
     e.preventDefault();
@@ -238,11 +241,10 @@ const ZarnWeb = (() => {
   });
 
   // --- Sound -------------------------------------------------------------------
-  // One square-wave oscillator runs all the time behind a gain that opens for
-  // each tone, both changed at exact times on the audio clock, so tones that
-  // follow each other join without a gap.
-  const audio = { ctx: null, osc: null, gate: null, master: null, offset: null, until: 0,
-                  restTimer: null };
+  // One square-wave oscillator behind a gain that opens for each tone, both
+  // changed at exact times on the audio clock, so tones that follow each
+  // other join without a gap.
+  const audio = { ctx: null, osc: null, gate: null, master: null, offset: null, restTimer: null };
   let muted = false;
   try {
     muted = localStorage.getItem(STORAGE_PREFIX + 'muted') === '1';
@@ -266,12 +268,13 @@ const ZarnWeb = (() => {
     restAfter(nowMs() / 1000);
   }
 
-  function setMuted(on) {
+  function setMuted(on, remember) {
     muted = on;
     const button = document.getElementById('sound');
     button.textContent = on ? 'Sound off' : 'Sound on';
     button.setAttribute('aria-pressed', String(!on));
     if (audio.master) audio.master.gain.value = on ? 0 : VOLUME;
+    if (!remember) return;
     try {
       localStorage.setItem(STORAGE_PREFIX + 'muted', on ? '1' : '0');
     } catch (e) { /* the switch still works for this visit */ }
@@ -378,7 +381,7 @@ const ZarnWeb = (() => {
   window.addEventListener('pointerdown', startAudio);
   window.addEventListener('resize', fit);
   document.getElementById('sound').addEventListener('click', (e) => {
-    setMuted(!muted);
+    setMuted(!muted, true);
     e.currentTarget.blur();
   });
   document.getElementById('fullscreen').addEventListener('click', (e) => {
@@ -389,7 +392,7 @@ const ZarnWeb = (() => {
       document.documentElement.requestFullscreen().catch(() => {});
     }
   });
-  setMuted(muted);
+  setMuted(muted, false);
   fit();
 
   return {
