@@ -43,7 +43,8 @@ export async function serve() {
 }
 
 export async function launch() {
-  const args = ['--autoplay-policy=no-user-gesture-required', '--mute-audio'];
+  // Sound plays as in any browser, after the first key or click; unheard.
+  const args = ['--mute-audio', '--disable-dev-shm-usage'];
   // Chromium's sandbox cannot start as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({

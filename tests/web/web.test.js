@@ -201,6 +201,7 @@ describe('sound', () => {
     const page = await context.newPage();
     await page.goto(server.url);
     await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    assert.equal(await page.evaluate(() => ZarnWeb.audioTime()), null, 'no sound before a key or click');
     await page.mouse.click(10, 10);  // sound starts with a click
     await waitForText(page, /Press any key\.\.\./, 10000);
     const scheduled = () => page.evaluate(() => ZarnWeb.stats.scheduled);
