@@ -22,6 +22,23 @@ const BANK = readFileSync(new URL('../../src/bank/questions.txt', import.meta.ur
     }))
     .filter((e) => e.question.length > 0);
 
+// What the page's voice makes of `tone` alone, placed 10 ms into an offline
+// render: its frequency from the rising edges, and whether it is silent
+// before and after.
+async function rendered(page, tone) {
+  const rate = 48000;
+  const length = tone.end - tone.at;
+  const samples = await page.evaluate((t, seconds, r) => ZarnWeb.renderTones([t], seconds, r),
+      { hz: tone.hz, at: 0.01, end: 0.01 + length }, length + 0.03, rate);
+  const from = Math.ceil(0.01 * rate);
+  const to = Math.floor((0.01 + length) * rate);
+  const edges = [];
+  for (let i = from + 1; i < to; ++i) if (samples[i - 1] <= 0 && samples[i] > 0) edges.push(i);
+  const hz = ((edges.length - 1) * rate) / (edges.at(-1) - edges[0]);
+  const quiet = (a, b) => samples.slice(a, b).every((x) => Math.abs(x) < 1e-3);
+  return { hz, silentAround: quiet(0, from - 1) && quiet(to + 2, samples.length) };
+}
+
 let server;
 let browser;
 
@@ -208,6 +225,9 @@ describe('sound', () => {
     const prompt = (await scheduled()).find((t) => Math.abs(t.hz - speakerHz(680)) < 1e-6);
     assert.ok(prompt, 'the 680 Hz prompt tone is scheduled');
     assert.ok(Math.abs(prompt.end - prompt.at - TICK) < 1e-9, 'for one tick');
+    const heard = await rendered(page, prompt);
+    assert.ok(Math.abs(heard.hz - speakerHz(680)) < 2, `the voice sounds ${heard.hz} Hz`);
+    assert.ok(heard.silentAround);
 
     await page.keyboard.press('x');
     await waitForText(page, /\(P\)lay Game/);
@@ -219,6 +239,8 @@ describe('sound', () => {
         { timeout: 8000 }, before, speakerHz(780));
     const tick = (await scheduled()).slice(before).find((t) => Math.abs(t.hz - speakerHz(780)) < 1e-6);
     assert.ok(Math.abs(tick.end - tick.at - TICK) < 1e-9);
+    const tickHeard = await rendered(page, tick);
+    assert.ok(Math.abs(tickHeard.hz - speakerHz(780)) < 2, `the voice sounds ${tickHeard.hz} Hz`);
     const now = await page.evaluate(() => ZarnWeb.audioTime());
     assert.ok(tick.at <= now + 0.2, 'scheduled just ahead of the audio clock');
     await context.close();

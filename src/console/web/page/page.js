@@ -250,20 +250,34 @@ const ZarnWeb = (() => {
     muted = localStorage.getItem(STORAGE_PREFIX + 'muted') === '1';
   } catch (e) { /* no storage: sound on */ }
 
+  // The speaker on a context: the oscillator and its gate into a volume.
+  function makeVoice(ctx, volume) {
+    const osc = ctx.createOscillator();
+    osc.type = 'square';
+    const gate = ctx.createGain();
+    gate.gain.value = 0;
+    const master = ctx.createGain();
+    master.gain.value = volume;
+    osc.connect(gate).connect(master).connect(ctx.destination);
+    osc.start();
+    return { osc, gate, master };
+  }
+
+  // One tone at `at` on the voice's audio clock. The gate closes at its end
+  // unless the next tone, set later at the same time, opens it again.
+  function schedule(voice, hz, at, duration) {
+    if (hz > 0) voice.osc.frequency.setValueAtTime(hz, at);
+    voice.gate.gain.setValueAtTime(hz > 0 ? 1 : 0, at);
+    voice.gate.gain.setValueAtTime(0, at + duration);
+  }
+
   // Browsers let a page make sound only after a key or click.
   function startAudio() {
     if (audio.ctx) return;
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     const ctx = new Context();
-    audio.osc = ctx.createOscillator();
-    audio.osc.type = 'square';
-    audio.gate = ctx.createGain();
-    audio.gate.gain.value = 0;
-    audio.master = ctx.createGain();
-    audio.master.gain.value = muted ? 0 : VOLUME;
-    audio.osc.connect(audio.gate).connect(audio.master).connect(ctx.destination);
-    audio.osc.start();
+    Object.assign(audio, makeVoice(ctx, muted ? 0 : VOLUME));
     audio.ctx = ctx;
     restAfter(nowMs() / 1000);
   }
@@ -291,9 +305,7 @@ const ZarnWeb = (() => {
       audio.offset = ctx.currentTime + AUDIO_PAD - start;
     }
     const at = start + audio.offset;
-    if (hz > 0) audio.osc.frequency.setValueAtTime(hz, at);
-    audio.gate.gain.setValueAtTime(hz > 0 ? 1 : 0, at);
-    audio.gate.gain.setValueAtTime(0, at + duration);
+    schedule(audio, hz, at, duration);
     note(stats.scheduled, { hz, at, end: at + duration });
     restAfter(start + duration);
   }
@@ -438,6 +450,13 @@ const ZarnWeb = (() => {
     keyOf: queuedKeyOf,
     audioTime: () => (audio.ctx ? audio.ctx.currentTime : null),
     volume: () => (audio.master ? audio.master.gain.value : null),
+    // The samples the same voice makes of `tones` ({hz, at, end}), offline.
+    async renderTones(tones, seconds, rate = 48000) {
+      const ctx = new OfflineAudioContext(1, Math.ceil(seconds * rate), rate);
+      const voice = makeVoice(ctx, 1);
+      for (const t of tones) schedule(voice, t.hz, t.at, t.end - t.at);
+      return Array.from((await ctx.startRendering()).getChannelData(0));
+    },
     stats,
   };
 })();
