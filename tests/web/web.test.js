@@ -106,7 +106,7 @@ const PC_COLOURS = ['000000', '0000AA', '00AA00', '00AAAA', 'AA0000', 'AA00AA', 
                     '555555', '5555FF', '55FF55', '55FFFF', 'FF5555', 'FF55FF', 'FFFF55', 'FFFFFF'];
 
 describe('the page', () => {
-  test('the title in whole pixels of the PC palette, with its text copy for screen readers',
+  test('the title in whole pixels of the PC palette, blinking as drawn, with a text copy',
        async () => {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
@@ -123,6 +123,18 @@ describe('the page', () => {
     });
     for (const c of colours) assert.ok(PC_COLOURS.includes(c), `#${c} is a PC colour`);
     assert.ok(colours.length >= 8, `the title uses ${colours.length} colours`);
+    // The title's lamp (row 13, column 72) blinks: its glyph shows, then
+    // only its background, a quarter second each.
+    const lamp = await page.evaluate(async () => {
+      const ctx = document.getElementById('screen').getContext('2d');
+      const looks = new Set();
+      for (let i = 0; i < 12; ++i) {
+        looks.add(ctx.getImageData(71 * 9, 12 * 16, 9, 16).data.join());
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return looks.size;
+    });
+    assert.equal(lamp, 2, 'two looks of the blinking cell');
     assert.equal(await page.$eval('#text', (e) => e.getAttribute('aria-live')), 'polite');
     assert.equal((await screenText(page)).split('\n').length, 25);
     await context.close();
