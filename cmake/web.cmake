@@ -12,6 +12,7 @@ file(MAKE_DIRECTORY ${ZARN_GAME_DIR})
 # Exceptions carry the program's exit and its failures.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# This Emscripten's libc++ has no std::bit_cast; the header supplies it.
 add_compile_options(-include ${CMAKE_SOURCE_DIR}/src/console/web/bit_cast_compat.h)
 
 set(ZARN_BANK_SOURCE ${CMAKE_SOURCE_DIR}/src/bank/questions.txt)
