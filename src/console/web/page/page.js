@@ -215,6 +215,11 @@ const ZarnWeb = (() => {
   }
 
   // One timer at the deadline; none while the tab is hidden (its clock stands).
+  // The timer hands over to a message before the program goes on: browsers
+  // stretch a timer set from inside a chain of timers to 4 ms, which would
+  // stretch every 3 ms pace of the screen effects.
+  const relay = new MessageChannel();
+  relay.port1.onmessage = () => arm();
   function arm() {
     clearTimeout(waitTimer);
     waitTimer = null;
@@ -223,7 +228,7 @@ const ZarnWeb = (() => {
     if (ms <= 0) {
       wake();
     } else {
-      waitTimer = setTimeout(arm, ms);
+      waitTimer = setTimeout(() => relay.port2.postMessage(0), ms);
     }
   }
 
