@@ -318,6 +318,24 @@ describe('keys and the clock', () => {
     await page.browserContext().close();
   });
 
+  test('the screen fills the window with its shape kept; the button makes it full screen',
+       async () => {
+    const page = await openAtMenu();
+    const shape = () => page.$eval('#screen', (c) => {
+      const r = c.getBoundingClientRect();
+      return { width: r.width, height: r.height };
+    });
+    for (const [width, height] of [[1200, 500], [600, 900]]) {
+      await page.setViewport({ width, height });
+      const { width: w, height: h } = await shape();
+      assert.ok(Math.abs(w / h - 720 / 400) < 0.01, `${w} x ${h} keeps the shape`);
+      assert.ok(w >= width - 2 || h >= height - 60, `${w} x ${h} fills ${width} x ${height}`);
+    }
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+    await page.browserContext().close();
+  });
+
   test('the sound switch mutes and is remembered across a reload', async () => {
     const page = await openAtMenu();  // its key started the sound
     const state = () => page.evaluate(() => {
