@@ -1,7 +1,8 @@
 // The page's side of the web platform (web_platform.cc calls ZarnWeb): the
 // 80 x 25 screen on a canvas, keys, tones through Web Audio, the clock, and
-// the files. Nothing here runs while the program waits for a key: a wait is
-// one pending promise, woken by a key or by one timer at its deadline.
+// the files. Nothing here runs while the program waits for a key (but a
+// timer at each blink phase while something blinks): a wait is one pending
+// promise, woken by a key or by one timer at its deadline.
 'use strict';
 
 const ZarnWeb = (() => {
