@@ -25,13 +25,15 @@ int errnoOf(int page_error) {
 }
 
 // clang-format off
-EM_JS(int, zarn_web_read_file, (const char* name, unsigned char** data, int* size), {
+EM_JS(int, zarn_web_read_file, (const char* name, double offset, double limit,
+                               unsigned char** data, int* size), {
   const bytes = ZarnWeb.readFile(UTF8ToString(name));
   if (!bytes) return 1;
-  const ptr = _malloc(Math.max(bytes.length, 1));
-  HEAPU8.set(bytes, ptr);
+  const part = bytes.subarray(Math.min(offset, bytes.length), Math.min(offset + limit, bytes.length));
+  const ptr = _malloc(Math.max(part.length, 1));
+  HEAPU8.set(part, ptr);
   HEAPU32[data >> 2] = ptr;
-  HEAP32[size >> 2] = bytes.length;
+  HEAP32[size >> 2] = part.length;
   return 0;
 });
 EM_JS(int, zarn_web_write_file, (const char* name, const unsigned char* data, int size),
@@ -40,10 +42,13 @@ EM_JS(int, zarn_web_write_file, (const char* name, const unsigned char* data, in
 
 }  // namespace
 
-int WebFileSystem::readFile(const std::string& name, std::string* contents) {
+int WebFileSystem::readFile(const std::string& name, size_t offset, size_t limit,
+                            std::string* contents) {
+  contents->clear();
   unsigned char* data = nullptr;
   int size = 0;
-  int err = errnoOf(zarn_web_read_file(name.c_str(), &data, &size));
+  int err = errnoOf(zarn_web_read_file(name.c_str(), static_cast<double>(offset),
+                                       static_cast<double>(limit), &data, &size));
   if (err != 0) return err;
   contents->assign(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
   std::free(data);
