@@ -1,42 +1,59 @@
-// The real path: SDL's disk driver stands in for the sound card and writes
-// every buffer the device pulls to a file (32-bit float, mono, 48 kHz).
+// The real path: tones through each sound backend this build has, to a
+// sound server of the test's own (PulseAudio with a null sink, recorded
+// from its monitor; ALSA reaches it through ALSA's pulse plugin), and for
+// SDL to its disk driver's file.
 #include "console/audio/audio.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/audio/synth.h"
+#include "console/audio/test_sound_server.h"
+#include "console/audio/tone_feed.h"
 #include "console/audio/wave_analysis.h"
 
 namespace zarn {
 namespace {
 
-#ifdef ZARN_HAVE_SDL
-
-constexpr double kRate = 48000;
+constexpr double kRate = TestSoundServer::kRate;
 constexpr double kTick = 1 / 18.2;
 
-double steadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+// Sets an environment variable for the scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      ::setenv(name_, old_.c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
 
-std::vector<float> readFloats(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-  return samples;
-}
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
 
 std::string readAll(int fd) {
   std::string text;
@@ -46,24 +63,62 @@ std::string readAll(int fd) {
   return text;
 }
 
-// Opened at once, or on a thread of its own as the terminal does it.
-class AudioTest : public ::testing::TestWithParam<bool> {};
+// Plays `tones` (hz, seconds) back to back as the console hands them on:
+// each once the previous one is within `lead` of its end, starting at that
+// end. Returns the start of the first.
+double playAsTheConsole(Audio& audio, const std::vector<std::pair<double, double>>& tones) {
+  double first = -1;
+  double end = 0;
+  for (auto [hz, seconds] : tones) {
+    const double wake = end - audio.lead();
+    while (steadySeconds() < wake) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(wake - steadySeconds()));
+    }
+    const double start = std::max(steadySeconds(), end);
+    if (first < 0) first = start;
+    audio.play({hz, start, seconds});
+    end = start + seconds;
+  }
+  return first;
+}
 
-TEST_P(AudioTest, PlaysTheFanfareThroughARealDevice) {
-  const bool background = GetParam();
-  char sound_path[] = "/tmp/zarn_audio_test_XXXXXX";
-  int sound_fd = ::mkstemp(sound_path);
-  ASSERT_GE(sound_fd, 0);
-  ::close(sound_fd);
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", sound_path, 1);
+// The recorded sound is one unbroken stretch made of `hz` in turn, each
+// `seconds` long (within half a millisecond); the first may be cut short
+// to `first_at_least`..its full length.
+void expectTones(const std::vector<float>& samples, const std::vector<double>& hz,
+                 const std::vector<double>& seconds, double first_at_least = -1) {
+  std::vector<SoundSpan> spans = soundSpans(samples, 1e-3f, 64);
+  ASSERT_EQ(spans.size(), 1u) << "one sound, without gaps";
+  const SoundSpan& sound = spans[0];
+  std::vector<ToneRun> runs = toneRuns(zeroCrossings(samples, sound.begin, sound.end), 0.01);
+  ASSERT_EQ(runs.size(), hz.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(hz[i]);
+    EXPECT_NEAR(runs[i].cycles_per_frame * kRate, speakerHz(hz[i]), 0.5);
+    // A tone ends about halfway between the last cycle of its run and the
+    // first cycle of the next.
+    const double from = i == 0 ? sound.begin : (runs[i - 1].end + runs[i].begin) / 2;
+    const double to = i + 1 == runs.size() ? sound.end : (runs[i].end + runs[i + 1].begin) / 2;
+    const double length = (to - from) / kRate;
+    if (i == 0 && first_at_least >= 0) {
+      EXPECT_GE(length, first_at_least);
+      EXPECT_LE(length, seconds[i] + 0.001);
+    } else {
+      EXPECT_NEAR(length, seconds[i], 0.001);
+    }
+  }
+}
 
-  // Whatever SDL says while it opens (the disk driver announces itself)
-  // must not reach stderr, which is the game's screen; and Ctrl-C must stay
-  // with the program.
+const std::vector<double> kFanfare = {680, 480, 580, 600, 620, 640};
+
+// Opens `backend` as the terminal does (or at once) with stderr captured,
+// and checks that the sound libraries said nothing there and left SIGINT
+// alone.
+std::unique_ptr<Audio> openQuietly(const std::string& backend, bool background) {
+  ScopedEnv only("ZARN_AUDIO", backend);
   char err_path[] = "/tmp/zarn_audio_err_XXXXXX";
   int err_fd = ::mkstemp(err_path);
-  ASSERT_GE(err_fd, 0);
+  EXPECT_GE(err_fd, 0);
   struct sigaction sigint_before {};
   ::sigaction(SIGINT, nullptr, &sigint_before);
   int saved_stderr = ::dup(2);
@@ -72,63 +127,242 @@ TEST_P(AudioTest, PlaysTheFanfareThroughARealDevice) {
   if (background) audio->drain();  // the device is open once this returns
   ::dup2(saved_stderr, 2);
   ::close(saved_stderr);
-  ::unsetenv("SDL_AUDIODRIVER");
-  ::unsetenv("SDL_DISKAUDIOFILE");
   EXPECT_EQ(readAll(err_fd), "");
   ::close(err_fd);
   ::unlink(err_path);
   struct sigaction sigint_after {};
   ::sigaction(SIGINT, nullptr, &sigint_after);
   EXPECT_EQ(sigint_after.sa_handler, sigint_before.sa_handler);
-
-  const double lead = audio->lead();
-  EXPECT_GT(lead, 0.005);
-  EXPECT_LT(lead, 0.05);
-
-  // As the console hands them on: each tone once the previous one is within
-  // `lead` of its end, starting at that end.
-  const std::vector<double> fanfare = {680, 480, 580, 600, 620, 640};
-  double end = 0;
-  for (double hz : fanfare) {
-    const double wake = end - lead;
-    while (steadySeconds() < wake) {
-      std::this_thread::sleep_for(std::chrono::duration<double>(wake - steadySeconds()));
-    }
-    const double start = std::max(steadySeconds(), end);
-    audio->play({hz, start, kTick});
-    end = start + kTick;
-  }
-  audio->drain();
-  audio.reset();  // closes the file
-
-  std::vector<float> samples = readFloats(sound_path);
-  ::unlink(sound_path);
-  std::vector<SoundSpan> spans = soundSpans(samples, 1e-3f, 64);
-  ASSERT_EQ(spans.size(), 1u) << "one sound, without gaps";
-  const SoundSpan& sound = spans[0];
-  EXPECT_NEAR(static_cast<double>(sound.end - sound.begin) / kRate, 6 * kTick, 0.0005);
-
-  std::vector<ToneRun> runs = toneRuns(zeroCrossings(samples, sound.begin, sound.end), 0.01);
-  ASSERT_EQ(runs.size(), fanfare.size());
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    SCOPED_TRACE(fanfare[i]);
-    EXPECT_NEAR(runs[i].cycles_per_frame * kRate, speakerHz(fanfare[i]), 0.5);
-    // A tone ends about halfway between the last cycle of its run and the
-    // first cycle of the next.
-    const double from = i == 0 ? sound.begin : (runs[i - 1].end + runs[i].begin) / 2;
-    const double to = i + 1 == runs.size() ? sound.end : (runs[i].end + runs[i + 1].begin) / 2;
-    EXPECT_NEAR((to - from) / kRate, kTick, 0.001);
-  }
+  return audio;
 }
 
-INSTANTIATE_TEST_SUITE_P(Opening, AudioTest, ::testing::Values(false, true),
+// What `pactl list sink-inputs` says of the server's streams.
+std::string sinkInputs(const TestSoundServer& server) {
+  const std::string command = "pactl --server=" + server.address() + " list sink-inputs 2>&1";
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// One server for all the tests (it takes a while to settle), started by
+// the first that needs it.
+TestSoundServer* sharedServer(std::string* why) {
+  static std::string failure;
+  static std::unique_ptr<TestSoundServer> server = TestSoundServer::start({}, &failure);
+  *why = failure;
+  return server.get();
+}
+
+class SoundServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    server_ = sharedServer(&why);
+    if (server_ == nullptr) GTEST_SKIP() << "no sound server for the test: " << why;
+    server_env_.emplace("PULSE_SERVER", server_->address());
+    server_->startRecording();
+  }
+
+  TestSoundServer* server_ = nullptr;
+  std::optional<ScopedEnv> server_env_;
+};
+
+struct Route {
+  const char* backend;
+  bool background;
+};
+
+void PrintTo(const Route& route, std::ostream* out) {
+  *out << route.backend << (route.background ? " in the background" : " at once");
+}
+
+class BackendTest : public SoundServerTest, public ::testing::WithParamInterface<Route> {};
+
+TEST_P(BackendTest, PlaysTheFanfareWithoutGaps) {
+  const Route route = GetParam();
+  std::optional<ScopedEnv> alsa_device;
+  if (std::string(route.backend) == "alsa") {
+    bool plugin = false;
+    for (const char* dir :
+         {"/usr/lib/x86_64-linux-gnu/alsa-lib", "/usr/lib/aarch64-linux-gnu/alsa-lib",
+          "/usr/lib64/alsa-lib", "/usr/lib/alsa-lib"}) {
+      plugin =
+          plugin || std::filesystem::exists(std::string(dir) + "/libasound_module_pcm_pulse.so");
+    }
+    if (!plugin) GTEST_SKIP() << "no ALSA pulse plugin (Debian: libasound2-plugins)";
+    alsa_device.emplace("ZARN_ALSA_DEVICE", "pulse");
+  }
+  std::unique_ptr<Audio> audio = openQuietly(route.backend, route.background);
+  const double lead = audio->lead();
+  EXPECT_GT(lead, 0.004);
+  EXPECT_LT(lead, 0.05);
+
+  std::vector<std::pair<double, double>> tones;
+  for (double hz : kFanfare) tones.push_back({hz, kTick});
+  playAsTheConsole(*audio, tones);
+  audio->drain();
+  audio.reset();
+  expectTones(server_->stopRecording(), kFanfare, std::vector<double>(kFanfare.size(), kTick));
+}
+
+std::vector<Route> serverRoutes() {
+  std::vector<Route> routes;
+#ifdef ZARN_HAVE_PULSE
+  routes.push_back({"pulse", false});
+  routes.push_back({"pulse", true});
+#endif
+#ifdef ZARN_HAVE_ALSA
+  routes.push_back({"alsa", false});
+#endif
+  return routes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Opening, BackendTest, ::testing::ValuesIn(serverRoutes()),
+                         [](const auto& info) {
+                           return std::string(info.param.backend) +
+                                  (info.param.background ? "InBackground" : "AtOnce");
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BackendTest);
+
+#ifdef ZARN_HAVE_PULSE
+
+class PulseTest : public SoundServerTest {};
+
+// Between tones nothing flows: the stream is corked. A tone after the
+// pause still lands where the clock puts it.
+TEST_F(PulseTest, CorksBetweenTonesAndKeepsThemInStep) {
+  std::unique_ptr<Audio> audio = openQuietly("pulse", false);
+  const double first = steadySeconds();
+  audio->play({700, first, 0.05});
+  audio->drain();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(sinkInputs(*server_).find("Corked: yes"), std::string::npos) << sinkInputs(*server_);
+
+  const double second = first + 0.4;
+  std::this_thread::sleep_for(std::chrono::duration<double>(second - steadySeconds()));
+  audio->play({900, std::max(second, steadySeconds()), 0.05});
+  audio->drain();
+  audio.reset();
+
+  std::vector<float> samples = server_->stopRecording();
+  std::vector<SoundSpan> spans = soundSpans(samples, 1e-3f, 64);
+  ASSERT_EQ(spans.size(), 2u);
+  for (const SoundSpan& span : spans) {
+    EXPECT_NEAR(static_cast<double>(span.end - span.begin) / kRate, 0.05, 0.0005);
+  }
+  // Scheduling noise allowed for; a tone placed by a stale clock would be
+  // off by the whole pause.
+  EXPECT_NEAR(static_cast<double>(spans[1].begin - spans[0].begin) / kRate, 0.4, 0.015);
+}
+
+// The error screen's two bells right at start-up, before the device is
+// open: the first is heard for what is left of it, the second whole.
+TEST_F(PulseTest, TonesBeforeTheDeviceIsReadyAreHeldAndPlayed) {
+  ScopedEnv only("ZARN_AUDIO", "pulse");
+  std::unique_ptr<Audio> audio = Audio::openInBackground();
+  playAsTheConsole(*audio, {{600, 0.25}, {800, 0.25}});
+  audio->drain();
+  audio.reset();
+  expectTones(server_->stopRecording(), {600, 800}, {0.25, 0.25}, 0.1);
+}
+
+// Under `ulimit -f` smaller than libpulse's shared memory, sizing it
+// raises SIGXFSZ, which would end the program. The open must get past it
+// (the library then does without shared memory) and the process live on.
+// The child is this test program afresh (libpulse refuses to work in a
+// plain fork of a process that has used it), running the test below.
+TEST_F(PulseTest, FileSizeLimitDoesNotEndTheProgram) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit = {1000 * 1024, 1000 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::execl("/proc/self/exe", "zarnovelle_tests", "--gtest_also_run_disabled_tests",
+            "--gtest_filter=PulseChild.DISABLED_PlaysUnderAFileSizeLimit", nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectTones(server_->stopRecording(), {750}, {0.1});
+}
+
+// Run only by the test above, in its child, with the server it set.
+TEST(PulseChild, DISABLED_PlaysUnderAFileSizeLimit) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  ASSERT_NE(limit.rlim_cur, RLIM_INFINITY);
+  ScopedEnv only("ZARN_AUDIO", "pulse");
+  std::unique_ptr<Audio> audio = Audio::open();
+  EXPECT_GT(audio->lead(), 0) << "silent: the sound server was not reached";
+  audio->play({750, steadySeconds(), 0.1});
+  audio->drain();
+  audio.reset();
+  // A SIGXFSZ left pending would strike now that the mask is back.
+  ::raise(SIGCONT);
+}
+
+#endif  // ZARN_HAVE_PULSE
+
+#ifdef ZARN_HAVE_SDL
+
+// SDL's disk driver stands in for the sound card and writes every buffer
+// the device pulls to a file (32-bit float, mono, 48 kHz).
+class SdlTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SdlTest, PlaysTheFanfareThroughItsDiskDriver) {
+  char sound_path[] = "/tmp/zarn_audio_test_XXXXXX";
+  int sound_fd = ::mkstemp(sound_path);
+  ASSERT_GE(sound_fd, 0);
+  ::close(sound_fd);
+  std::unique_ptr<Audio> audio;
+  {
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", sound_path);
+    audio = openQuietly("sdl", GetParam());
+  }
+  std::vector<std::pair<double, double>> tones;
+  for (double hz : kFanfare) tones.push_back({hz, kTick});
+  playAsTheConsole(*audio, tones);
+  audio->drain();
+  audio.reset();  // closes the file
+  std::vector<float> samples = readFloatFile(sound_path);
+  ::unlink(sound_path);
+  expectTones(samples, kFanfare, std::vector<double>(kFanfare.size(), kTick));
+}
+
+INSTANTIATE_TEST_SUITE_P(Opening, SdlTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "InBackground" : "AtOnce"; });
 
-#else
+// SDL 2.26 aborts closing a device of its dummy driver; that driver is
+// taken for what it is, silence, and never opened.
+TEST(SdlDummyTest, IsSilenceAndEndsCleanly) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  std::unique_ptr<Audio> audio = openQuietly("sdl", false);
+  EXPECT_EQ(audio->lead(), 0);
+  audio->play({800, steadySeconds(), 0.05});
+  audio->drain();
+  audio.reset();
+}
 
-TEST(AudioTest, PlaysTheFanfareThroughARealDevice) { GTEST_SKIP() << "built without SDL2"; }
+#endif  // ZARN_HAVE_SDL
 
-#endif
+// Whatever is built in or not, "none" is silence with the console's timing.
+TEST(AudioTest, NoneIsSilent) {
+  ScopedEnv only("ZARN_AUDIO", "none");
+  std::unique_ptr<Audio> audio = Audio::open();
+  EXPECT_EQ(audio->lead(), 0);
+  audio->play({800, steadySeconds(), 0.01});
+  audio->drain();
+}
 
 }  // namespace
 }  // namespace zarn

@@ -1,8 +1,19 @@
 #include "console/audio/wave_analysis.h"
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace zarn {
+
+std::vector<float> readFloatFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  return samples;
+}
 
 std::vector<SoundSpan> soundSpans(const std::vector<float>& samples, float threshold,
                                   std::size_t min_gap) {

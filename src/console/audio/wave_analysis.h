@@ -4,9 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace zarn {
+
+// A recording as raw 32-bit floats in the machine's byte order (a trailing
+// partial sample is dropped; a missing file is an empty recording).
+std::vector<float> readFloatFile(const std::string& path);
 
 // Frames [begin, end) of one stretch of sound.
 struct SoundSpan {

@@ -1,0 +1,148 @@
+// The speaker straight through ALSA, for machines without a sound server.
+//
+// A thread of ours writes one period at a time while sound runs; once the
+// last tone has played out it drops the device (what is left is silence)
+// and sleeps until the next tone, so a silent game costs no wakeups.
+#include <alsa/asoundlib.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "console/audio/audio.h"
+#include "console/audio/backends.h"
+#include "console/audio/tone_feed.h"
+
+namespace zarn {
+namespace {
+
+constexpr unsigned kRate = 48000;
+// The device's whole buffer: small, so a tone sounds within a few
+// milliseconds of its screen change.
+constexpr unsigned kBufferMicroseconds = 10000;
+// Slack for the game thread or this thread running late.
+constexpr double kSlackSeconds = 0.003;
+
+void dropError(const char*, int, const char*, int, const char*, ...) {}
+
+class AlsaSound : public Audio {
+ public:
+  AlsaSound() : feed_(kRate) {}
+
+  ~AlsaSound() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    if (writer_.joinable()) writer_.join();
+    if (pcm_ != nullptr) snd_pcm_close(pcm_);
+  }
+
+  bool open() {
+    snd_lib_error_set_handler(&dropError);
+    const char* name = std::getenv("ZARN_ALSA_DEVICE");
+    if (name == nullptr || *name == '\0') name = "default";
+    if (snd_pcm_open(&pcm_, name, SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+      pcm_ = nullptr;
+      return false;
+    }
+    if (snd_pcm_set_params(pcm_, SND_PCM_FORMAT_FLOAT, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
+                           kBufferMicroseconds) < 0) {
+      return false;
+    }
+    snd_pcm_uframes_t buffer = 0;
+    snd_pcm_uframes_t period = 0;
+    if (snd_pcm_get_params(pcm_, &buffer, &period) < 0 || period == 0 || buffer < period) {
+      return false;
+    }
+    buffer_frames_ = buffer;
+    period_frames_ = period;
+    writer_ = std::thread([this] { run(); });
+    return true;
+  }
+
+  void play(const Tone& tone) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failed_) return;
+    if (!running_) feed_.restart(steadySeconds());
+    feed_.place(tone);
+    if (!running_ && !feed_.quietFor(0)) {
+      running_ = true;
+      wake_.notify_one();
+    }
+  }
+
+  double lead() const override {
+    return (static_cast<double>(buffer_frames_) + Synth::kRampSeconds * kRate) / kRate +
+           kSlackSeconds;
+  }
+
+  void drain() override { feed_.drain(quietFrames()); }
+
+ private:
+  double quietFrames() const { return static_cast<double>(buffer_frames_ + period_frames_); }
+
+  void run() {
+    std::vector<float> chunk(period_frames_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || running_; });
+      if (stop_) return;
+      lock.unlock();
+      // Dropped while silent: ready it again (it starts once its buffer is full).
+      if (snd_pcm_state(pcm_) == SND_PCM_STATE_SETUP) snd_pcm_prepare(pcm_);
+      feed_.fill(chunk.data(), chunk.size(), steadySeconds());
+      bool ok = writeAll(chunk);
+      lock.lock();
+      if (!ok) {
+        failed_ = true;  // the device went away: silence from then on
+        running_ = false;
+      } else if (feed_.quietFor(quietFrames())) {
+        snd_pcm_drop(pcm_);  // only silence is left in it
+        running_ = false;
+      }
+    }
+  }
+
+  bool writeAll(const std::vector<float>& chunk) {
+    const float* at = chunk.data();
+    auto left = static_cast<snd_pcm_sframes_t>(chunk.size());
+    while (left > 0) {
+      snd_pcm_sframes_t n = snd_pcm_writei(pcm_, at, static_cast<snd_pcm_uframes_t>(left));
+      if (n < 0) {
+        // An underrun (the game stopped with Ctrl-Z, say) or a suspend.
+        if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) return false;
+        continue;
+      }
+      at += n;
+      left -= n;
+    }
+    return true;
+  }
+
+  snd_pcm_t* pcm_ = nullptr;
+  snd_pcm_uframes_t buffer_frames_ = 0;
+  snd_pcm_uframes_t period_frames_ = 0;
+  ToneFeed feed_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool running_ = false;  // the writer is feeding the device
+  bool failed_ = false;
+  bool stop_ = false;
+  std::thread writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Audio> openAlsaSound() {
+  auto sound = std::make_unique<AlsaSound>();
+  if (!sound->open()) return nullptr;
+  return sound;
+}
+
+}  // namespace zarn

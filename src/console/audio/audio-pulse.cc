@@ -1,0 +1,223 @@
+// The speaker through the sound server's own client library (PulseAudio's;
+// PipeWire serves it too), on libpulse's threaded main loop.
+//
+// Between tones the stream is corked and its buffer flushed, so neither the
+// game nor the server wakes while nothing sounds. The first tone after a
+// silence is rendered straight into the empty buffer as the stream is
+// uncorked; while sound runs, the server asks for small chunks and keeps
+// about kBufferSeconds queued.
+#include <pulse/pulseaudio.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "console/audio/audio.h"
+#include "console/audio/backends.h"
+#include "console/audio/tone_feed.h"
+
+namespace zarn {
+namespace {
+
+constexpr int kRate = 48000;
+// What the server holds ahead of what is heard. A tone after a silence is
+// heard at once whatever this is (it goes first into the flushed buffer);
+// what it sets is the margin against underruns while sound runs.
+constexpr double kBufferSeconds = 0.01;
+// Silence kept flowing after the last tone before corking, beyond the
+// buffer itself, so whatever the server still holds of the tone is heard.
+constexpr double kQuietSeconds = 0.02;
+// Slack for the game thread or the server running late.
+constexpr double kSlackSeconds = 0.003;
+// Connecting gives up after this long (a server that accepts and hangs).
+constexpr pa_usec_t kConnectUsec = 2 * PA_USEC_PER_SEC;
+
+class LoopLock {
+ public:
+  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+  ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+  LoopLock(const LoopLock&) = delete;
+  LoopLock& operator=(const LoopLock&) = delete;
+
+ private:
+  pa_threaded_mainloop* loop_;
+};
+
+void forget(pa_operation* operation) {
+  if (operation != nullptr) pa_operation_unref(operation);
+}
+
+class PulseSound : public Audio {
+ public:
+  PulseSound() : feed_(kRate) {}
+
+  ~PulseSound() override {
+    if (loop_ == nullptr) return;
+    {
+      LoopLock lock(loop_);
+      if (stream_ != nullptr) {
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+      }
+      if (context_ != nullptr) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+      }
+    }
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+  }
+
+  bool open() {
+    loop_ = pa_threaded_mainloop_new();
+    if (loop_ == nullptr) return false;
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Zarnovelle");
+    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
+    context_ =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Zarnovelle", props);
+    pa_proplist_free(props);
+    if (context_ == nullptr) return false;
+    pa_context_set_state_callback(context_, &PulseSound::onContextState, this);
+    // Only a server that runs already: the game never starts one.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+
+    LoopLock lock(loop_);
+    if (pa_threaded_mainloop_start(loop_) < 0) return false;
+    pa_time_event* timer = pa_context_rttime_new(context_, pa_rtclock_now() + kConnectUsec,
+                                                 &PulseSound::onTimeout, this);
+    const bool ready = connectStream();
+    if (timer != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+    return ready;
+  }
+
+  void play(const Tone& tone) override {
+    LoopLock lock(loop_);
+    if (failed_) return;
+    if (corked_) feed_.restart(steadySeconds());
+    feed_.place(tone);
+    if (corked_ && !feed_.quietFor(0)) {
+      corked_ = false;
+      const size_t writable = pa_stream_writable_size(stream_);
+      if (writable != static_cast<size_t>(-1) && writable > 0) write(writable);
+      forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    }
+  }
+
+  double lead() const override {
+    return (static_cast<double>(buffer_frames_) + Synth::kRampSeconds * kRate) / kRate +
+           kSlackSeconds;
+  }
+
+  void drain() override { feed_.drain(quietFrames()); }
+
+ private:
+  double quietFrames() const { return static_cast<double>(buffer_frames_) + kQuietSeconds * kRate; }
+
+  // Under the loop's lock: connects and waits for the stream (or failure).
+  bool connectStream() {
+    while (!timed_out_) {
+      const pa_context_state_t state = pa_context_get_state(context_);
+      if (state == PA_CONTEXT_READY) break;
+      if (!PA_CONTEXT_IS_GOOD(state)) return false;
+      pa_threaded_mainloop_wait(loop_);
+    }
+    if (timed_out_) return false;
+
+    const pa_sample_spec spec = {PA_SAMPLE_FLOAT32NE, kRate, 1};
+    stream_ = pa_stream_new(context_, "Speaker", &spec, nullptr);
+    if (stream_ == nullptr) return false;
+    pa_stream_set_state_callback(stream_, &PulseSound::onStreamState, this);
+    pa_stream_set_write_callback(stream_, &PulseSound::onWrite, this);
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kBufferSeconds * PA_USEC_PER_SEC, &spec));
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = static_cast<uint32_t>(-1);
+    attr.fragsize = static_cast<uint32_t>(-1);
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+      return false;
+    }
+    while (!timed_out_) {
+      const pa_stream_state_t state = pa_stream_get_state(stream_);
+      if (state == PA_STREAM_READY) break;
+      if (!PA_STREAM_IS_GOOD(state)) return false;
+      pa_threaded_mainloop_wait(loop_);
+    }
+    if (timed_out_) return false;
+    if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_); got != nullptr) {
+      buffer_frames_ = got->tlength / sizeof(float);
+    }
+    return true;
+  }
+
+  // Under the loop's lock: renders `bytes` and hands them to the server;
+  // corks once enough silence has followed the last tone.
+  void write(size_t bytes) {
+    const size_t frames = bytes / sizeof(float);
+    if (frames == 0) return;
+    chunk_.resize(frames);
+    feed_.fill(chunk_.data(), frames, steadySeconds());
+    if (pa_stream_write(stream_, chunk_.data(), frames * sizeof(float), nullptr, 0,
+                        PA_SEEK_RELATIVE) < 0) {
+      return;
+    }
+    if (feed_.quietFor(quietFrames())) {
+      // What the buffer still holds is silence: drop it, so the next tone
+      // starts at once when the stream is uncorked.
+      forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
+      forget(pa_stream_flush(stream_, nullptr, nullptr));
+      corked_ = true;
+    }
+  }
+
+  static void onContextState(pa_context*, void* user) {
+    auto* self = static_cast<PulseSound*>(user);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(self->context_))) self->failed_ = true;
+    pa_threaded_mainloop_signal(self->loop_, 0);
+  }
+
+  static void onStreamState(pa_stream* stream, void* user) {
+    auto* self = static_cast<PulseSound*>(user);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) self->failed_ = true;
+    pa_threaded_mainloop_signal(self->loop_, 0);
+  }
+
+  static void onWrite(pa_stream*, size_t bytes, void* user) {
+    auto* self = static_cast<PulseSound*>(user);
+    // Corked, the server still asks to fill the flushed buffer: not yet.
+    if (!self->corked_) self->write(bytes);
+  }
+
+  static void onTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
+    auto* self = static_cast<PulseSound*>(user);
+    self->timed_out_ = true;
+    pa_threaded_mainloop_signal(self->loop_, 0);
+  }
+
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  ToneFeed feed_;
+  std::vector<float> chunk_;
+  size_t buffer_frames_ = static_cast<size_t>(kBufferSeconds * kRate);
+  // Under the loop's lock.
+  bool corked_ = true;
+  bool failed_ = false;  // the server went away: silence from then on
+  bool timed_out_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Audio> openPulseSound() {
+  auto sound = std::make_unique<PulseSound>();
+  if (!sound->open()) return nullptr;
+  return sound;
+}
+
+}  // namespace zarn

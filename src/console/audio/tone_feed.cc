@@ -1,0 +1,78 @@
+#include "console/audio/tone_feed.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace zarn {
+namespace {
+
+// What the softening filter still lets out after a run's closing ramp.
+constexpr double kTailSeconds = 0.001;
+// drain() gives up when the device takes no frames for this long.
+constexpr double kStallSeconds = 0.5;
+
+}  // namespace
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+ToneFeed::ToneFeed(double rate) : rate_(rate), synth_(rate), timeline_(rate) {}
+
+bool ToneFeed::place(const Tone& tone) {
+  const double now = steadySeconds();
+  // The console's clock stands still while the process is stopped, so it
+  // falls behind the steady clock, never ahead; and a tone never starts
+  // before the console's now. The largest gap seen is thus the best
+  // estimate of how far the two clocks stand apart.
+  if (std::isfinite(tone.start)) offset_ = std::max(offset_, now - tone.start);
+  const double at = anchor_.load(std::memory_order_acquire) + (tone.start + offset_) * rate_;
+  const double earliest = static_cast<double>(horizon_.load(std::memory_order_acquire));
+  Segment segment;
+  if (!timeline_.place(tone, at, earliest, &segment)) return true;
+  if (!synth_.push(segment)) return false;
+  sound_end_.store(segment.end + kTailSeconds * rate_, std::memory_order_release);
+  return true;
+}
+
+void ToneFeed::publish(std::int64_t horizon, double now) {
+  horizon_.store(horizon, std::memory_order_release);
+  anchor_.store(static_cast<double>(horizon) - now * rate_, std::memory_order_release);
+}
+
+void ToneFeed::fill(float* out, std::size_t frames, double now) {
+  const std::int64_t first = synth_.position();
+  const std::int64_t end = first + static_cast<std::int64_t>(frames);
+  publish(end, now);
+  synth_.render(out, frames);
+  rendered_.store(end, std::memory_order_release);
+}
+
+void ToneFeed::restart(double now) { publish(horizon_.load(std::memory_order_acquire), now); }
+
+bool ToneFeed::quietFor(double frames) const {
+  return static_cast<double>(rendered()) >= sound_end_.load(std::memory_order_acquire) + frames;
+}
+
+void ToneFeed::drain(double extra) const {
+  std::int64_t last = rendered();
+  double last_progress = steadySeconds();
+  for (;;) {
+    if (quietFor(extra)) return;
+    const std::int64_t done = rendered();
+    const double now = steadySeconds();
+    if (done != last) {
+      last = done;
+      last_progress = now;
+    } else if (now - last_progress > kStallSeconds) {
+      return;
+    }
+    const double target = sound_end_.load(std::memory_order_acquire) + extra;
+    const double wait = std::clamp((target - static_cast<double>(done)) / rate_, 0.001, 0.05);
+    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  }
+}
+
+}  // namespace zarn
