@@ -5,6 +5,7 @@
 // and sleeps until the next tone, so a silent game costs no wakeups.
 #include <alsa/asoundlib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +24,10 @@ constexpr unsigned kRate = 48000;
 // The device's whole buffer: small, so a tone sounds within a few
 // milliseconds of its screen change.
 constexpr unsigned kBufferMicroseconds = 10000;
+// The first period after a silence is rendered this long after its tone
+// comes, so that the tones the console hands over straight after it (a run
+// of tones shorter than the buffer) are in it.
+constexpr std::chrono::microseconds kGather{1000};
 // Slack for the game thread or this thread running late.
 constexpr double kSlackSeconds = 0.003;
 
@@ -90,9 +95,11 @@ class AlsaSound : public Audio {
     std::vector<float> chunk(period_frames_);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+      const bool starting = !running_;
       wake_.wait(lock, [this] { return stop_ || running_; });
       if (stop_) return;
       lock.unlock();
+      if (starting) std::this_thread::sleep_for(kGather);
       // Dropped while silent: ready it again (it starts once its buffer is full).
       if (snd_pcm_state(pcm_) == SND_PCM_STATE_SETUP) snd_pcm_prepare(pcm_);
       feed_.fill(chunk.data(), chunk.size(), steadySeconds());

@@ -3,9 +3,9 @@
 //
 // Between tones the stream is corked and its buffer flushed, so neither the
 // game nor the server wakes while nothing sounds. The first tone after a
-// silence is rendered straight into the empty buffer as the stream is
-// uncorked; while sound runs, the server asks for small chunks and keeps
-// about kBufferSeconds queued.
+// silence goes first into the empty buffer as the stream is uncorked (a
+// millisecond later); while sound runs, the server asks for small chunks
+// and keeps about kBufferSeconds queued.
 #include <pulse/pulseaudio.h>
 
 #include <cstdint>
@@ -29,6 +29,10 @@ constexpr double kBufferSeconds = 0.01;
 constexpr double kQuietSeconds = 0.02;
 // Slack for the game thread or the server running late.
 constexpr double kSlackSeconds = 0.003;
+// The first buffer after a silence is rendered this long after its tone
+// comes, so that the tones the console hands over straight after it (a run
+// of tones shorter than the buffer) are in it.
+constexpr pa_usec_t kGatherUsec = 1000;
 // Connecting gives up after this long (a server that accepts and hangs).
 constexpr pa_usec_t kConnectUsec = 2 * PA_USEC_PER_SEC;
 
@@ -55,6 +59,7 @@ class PulseSound : public Audio {
     if (loop_ == nullptr) return;
     {
       LoopLock lock(loop_);
+      if (start_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(start_);
       if (stream_ != nullptr) {
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
@@ -97,13 +102,12 @@ class PulseSound : public Audio {
   void play(const Tone& tone) override {
     LoopLock lock(loop_);
     if (failed_) return;
-    if (corked_) feed_.restart(steadySeconds());
+    if (corked_ && start_ == nullptr) feed_.restart(steadySeconds());
     feed_.place(tone);
-    if (corked_ && !feed_.quietFor(0)) {
-      corked_ = false;
-      const size_t writable = pa_stream_writable_size(stream_);
-      if (writable != static_cast<size_t>(-1) && writable > 0) write(writable);
-      forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    if (corked_ && start_ == nullptr && !feed_.quietFor(0)) {
+      start_ = pa_context_rttime_new(context_, pa_rtclock_now() + kGatherUsec, &PulseSound::onStart,
+                                     this);
+      if (start_ == nullptr) uncork();
     }
   }
 
@@ -156,6 +160,15 @@ class PulseSound : public Audio {
     return true;
   }
 
+  // Under the loop's lock: the first buffer after a silence, and the
+  // stream under way.
+  void uncork() {
+    corked_ = false;
+    const size_t writable = pa_stream_writable_size(stream_);
+    if (writable != static_cast<size_t>(-1) && writable > 0) write(writable);
+    forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
+  }
+
   // Under the loop's lock: renders `bytes` and hands them to the server;
   // corks once enough silence has followed the last tone.
   void write(size_t bytes) {
@@ -194,6 +207,14 @@ class PulseSound : public Audio {
     if (!self->corked_) self->write(bytes);
   }
 
+  static void onStart(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
+                      void* user) {
+    auto* self = static_cast<PulseSound*>(user);
+    api->time_free(event);
+    self->start_ = nullptr;
+    if (!self->failed_) self->uncork();
+  }
+
   static void onTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
     auto* self = static_cast<PulseSound*>(user);
     self->timed_out_ = true;
@@ -210,6 +231,7 @@ class PulseSound : public Audio {
   bool corked_ = true;
   bool failed_ = false;  // the server went away: silence from then on
   bool timed_out_ = false;
+  pa_time_event* start_ = nullptr;  // the first buffer after a silence, due
 };
 
 }  // namespace

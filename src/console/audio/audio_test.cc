@@ -181,12 +181,12 @@ void PrintTo(const Route& route, std::ostream* out) {
   *out << route.backend << (route.background ? " in the background" : " at once");
 }
 
-class BackendTest : public SoundServerTest, public ::testing::WithParamInterface<Route> {};
-
-TEST_P(BackendTest, PlaysTheFanfareWithoutGaps) {
-  const Route route = GetParam();
-  std::optional<ScopedEnv> alsa_device;
-  if (std::string(route.backend) == "alsa") {
+// ALSA reaches the test's server through ALSA's pulse plugin.
+class BackendTest : public SoundServerTest, public ::testing::WithParamInterface<Route> {
+ protected:
+  void SetUp() override {
+    SoundServerTest::SetUp();
+    if (IsSkipped() || std::string(GetParam().backend) != "alsa") return;
     bool plugin = false;
     for (const char* dir :
          {"/usr/lib/x86_64-linux-gnu/alsa-lib", "/usr/lib/aarch64-linux-gnu/alsa-lib",
@@ -195,8 +195,14 @@ TEST_P(BackendTest, PlaysTheFanfareWithoutGaps) {
           plugin || std::filesystem::exists(std::string(dir) + "/libasound_module_pcm_pulse.so");
     }
     if (!plugin) GTEST_SKIP() << "no ALSA pulse plugin (Debian: libasound2-plugins)";
-    alsa_device.emplace("ZARN_ALSA_DEVICE", "pulse");
+    alsa_device_.emplace("ZARN_ALSA_DEVICE", "pulse");
   }
+
+  std::optional<ScopedEnv> alsa_device_;
+};
+
+TEST_P(BackendTest, PlaysTheFanfareWithoutGaps) {
+  const Route route = GetParam();
   std::unique_ptr<Audio> audio = openQuietly(route.backend, route.background);
   const double lead = audio->lead();
   EXPECT_GT(lead, 0.004);
@@ -208,6 +214,23 @@ TEST_P(BackendTest, PlaysTheFanfareWithoutGaps) {
   audio->drain();
   audio.reset();
   expectTones(server_->stopRecording(), kFanfare, std::vector<double>(kFanfare.size(), kTick));
+}
+
+// The board's sweep: 381 tones of a tenth of a tick, each shorter than the
+// device's buffer, then a long one; heard as one unbroken sound of the
+// exact total length.
+TEST_P(BackendTest, PlaysTheBoardSweepInOnePiece) {
+  std::unique_ptr<Audio> audio = openQuietly(GetParam().backend, GetParam().background);
+  std::vector<std::pair<double, double>> tones;
+  for (int hz = 120; hz <= 500; ++hz) tones.push_back({hz, kTick / 10});
+  tones.push_back({1000, 5 * kTick});
+  playAsTheConsole(*audio, tones);
+  audio->drain();
+  audio.reset();
+  std::vector<float> samples = server_->stopRecording();
+  std::vector<SoundSpan> spans = soundSpans(samples, 1e-3f, 64);
+  ASSERT_EQ(spans.size(), 1u) << "one sound, without gaps";
+  EXPECT_NEAR(static_cast<double>(spans[0].end - spans[0].begin) / kRate, 43.1 * kTick, 0.001);
 }
 
 std::vector<Route> serverRoutes() {
