@@ -3,7 +3,11 @@
 // A thread of ours writes one period at a time while sound runs; once the
 // last tone has played out it drops the device (what is left is silence)
 // and sleeps until the next tone, so a silent game costs no wakeups.
+//
+// libasound is loaded only when this device is tried, so a game that
+// reaches a sound server never maps it (about 0.25 MB resident).
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -33,9 +37,50 @@ constexpr double kSlackSeconds = 0.003;
 
 void dropError(const char*, int, const char*, int, const char*, ...) {}
 
+// The part of libasound used here.
+struct Alsa {
+  decltype(&snd_lib_error_set_handler) lib_error_set_handler;
+  decltype(&snd_pcm_open) pcm_open;
+  decltype(&snd_pcm_set_params) pcm_set_params;
+  decltype(&snd_pcm_get_params) pcm_get_params;
+  decltype(&snd_pcm_close) pcm_close;
+  decltype(&snd_pcm_state) pcm_state;
+  decltype(&snd_pcm_prepare) pcm_prepare;
+  decltype(&snd_pcm_drop) pcm_drop;
+  decltype(&snd_pcm_writei) pcm_writei;
+  decltype(&snd_pcm_recover) pcm_recover;
+};
+
+template <typename F>
+bool bind(void* library, const char* name, F* function) {
+  *function = reinterpret_cast<F>(::dlsym(library, name));
+  return *function != nullptr;
+}
+
+// Loaded once, on first use, and kept; nullptr when libasound is missing.
+const Alsa* alsa() {
+  static const Alsa* const loaded = []() -> const Alsa* {
+    void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static Alsa a;
+    const bool ok = bind(library, "snd_lib_error_set_handler", &a.lib_error_set_handler) &&
+                    bind(library, "snd_pcm_open", &a.pcm_open) &&
+                    bind(library, "snd_pcm_set_params", &a.pcm_set_params) &&
+                    bind(library, "snd_pcm_get_params", &a.pcm_get_params) &&
+                    bind(library, "snd_pcm_close", &a.pcm_close) &&
+                    bind(library, "snd_pcm_state", &a.pcm_state) &&
+                    bind(library, "snd_pcm_prepare", &a.pcm_prepare) &&
+                    bind(library, "snd_pcm_drop", &a.pcm_drop) &&
+                    bind(library, "snd_pcm_writei", &a.pcm_writei) &&
+                    bind(library, "snd_pcm_recover", &a.pcm_recover);
+    return ok ? &a : nullptr;
+  }();
+  return loaded;
+}
+
 class AlsaSound : public Audio {
  public:
-  AlsaSound() : feed_(kRate) {}
+  explicit AlsaSound(const Alsa& alsa) : lib_(alsa), feed_(kRate) {}
 
   ~AlsaSound() override {
     {
@@ -44,24 +89,24 @@ class AlsaSound : public Audio {
     }
     wake_.notify_one();
     if (writer_.joinable()) writer_.join();
-    if (pcm_ != nullptr) snd_pcm_close(pcm_);
+    if (pcm_ != nullptr) lib_.pcm_close(pcm_);
   }
 
   bool open() {
-    snd_lib_error_set_handler(&dropError);
+    lib_.lib_error_set_handler(&dropError);
     const char* name = std::getenv("ZARN_ALSA_DEVICE");
     if (name == nullptr || *name == '\0') name = "default";
-    if (snd_pcm_open(&pcm_, name, SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+    if (lib_.pcm_open(&pcm_, name, SND_PCM_STREAM_PLAYBACK, 0) < 0) {
       pcm_ = nullptr;
       return false;
     }
-    if (snd_pcm_set_params(pcm_, SND_PCM_FORMAT_FLOAT, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
-                           kBufferMicroseconds) < 0) {
+    if (lib_.pcm_set_params(pcm_, SND_PCM_FORMAT_FLOAT, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
+                            kBufferMicroseconds) < 0) {
       return false;
     }
     snd_pcm_uframes_t buffer = 0;
     snd_pcm_uframes_t period = 0;
-    if (snd_pcm_get_params(pcm_, &buffer, &period) < 0 || period == 0 || buffer < period) {
+    if (lib_.pcm_get_params(pcm_, &buffer, &period) < 0 || period == 0 || buffer < period) {
       return false;
     }
     buffer_frames_ = buffer;
@@ -101,7 +146,7 @@ class AlsaSound : public Audio {
       lock.unlock();
       if (starting) std::this_thread::sleep_for(kGather);
       // Dropped while silent: ready it again (it starts once its buffer is full).
-      if (snd_pcm_state(pcm_) == SND_PCM_STATE_SETUP) snd_pcm_prepare(pcm_);
+      if (lib_.pcm_state(pcm_) == SND_PCM_STATE_SETUP) lib_.pcm_prepare(pcm_);
       feed_.fill(chunk.data(), chunk.size(), steadySeconds());
       bool ok = writeAll(chunk);
       lock.lock();
@@ -109,7 +154,7 @@ class AlsaSound : public Audio {
         failed_ = true;  // the device went away: silence from then on
         running_ = false;
       } else if (feed_.quietFor(quietFrames())) {
-        snd_pcm_drop(pcm_);  // only silence is left in it
+        lib_.pcm_drop(pcm_);  // only silence is left in it
         running_ = false;
       }
     }
@@ -119,10 +164,10 @@ class AlsaSound : public Audio {
     const float* at = chunk.data();
     auto left = static_cast<snd_pcm_sframes_t>(chunk.size());
     while (left > 0) {
-      snd_pcm_sframes_t n = snd_pcm_writei(pcm_, at, static_cast<snd_pcm_uframes_t>(left));
+      snd_pcm_sframes_t n = lib_.pcm_writei(pcm_, at, static_cast<snd_pcm_uframes_t>(left));
       if (n < 0) {
         // An underrun (the game stopped with Ctrl-Z, say) or a suspend.
-        if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) return false;
+        if (lib_.pcm_recover(pcm_, static_cast<int>(n), 1) < 0) return false;
         continue;
       }
       at += n;
@@ -131,6 +176,7 @@ class AlsaSound : public Audio {
     return true;
   }
 
+  const Alsa& lib_;
   snd_pcm_t* pcm_ = nullptr;
   snd_pcm_uframes_t buffer_frames_ = 0;
   snd_pcm_uframes_t period_frames_ = 0;
@@ -147,7 +193,9 @@ class AlsaSound : public Audio {
 }  // namespace
 
 std::unique_ptr<Audio> openAlsaSound() {
-  auto sound = std::make_unique<AlsaSound>();
+  const Alsa* library = alsa();
+  if (library == nullptr) return nullptr;
+  auto sound = std::make_unique<AlsaSound>(*library);
   if (!sound->open()) return nullptr;
   return sound;
 }
