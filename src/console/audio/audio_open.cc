@@ -29,6 +29,7 @@ constexpr Backend kBackends[] = {
 #ifdef ZARN_HAVE_SDL
     {"sdl", &openSdlSound},
 #endif
+    {"none", nullptr},  // silence, last
 };
 
 // The sound libraries print on stderr, which is the game's screen.
@@ -102,6 +103,7 @@ std::unique_ptr<Audio> Audio::open() {
   SignalsBlocked blocked;
   QuietStderr quiet;
   for (const Backend& backend : kBackends) {
+    if (backend.open == nullptr) break;
     if (!only.empty() && !listed(only, backend.name)) continue;
     if (std::unique_ptr<Audio> audio = backend.open()) return audio;
   }

@@ -55,7 +55,7 @@ class ScopedEnv {
   bool had_ = false;
 };
 
-std::string readAll(int fd) {
+[[maybe_unused]] std::string readAll(int fd) {
   std::string text;
   char buffer[256];
   ::lseek(fd, 0, SEEK_SET);
@@ -66,7 +66,8 @@ std::string readAll(int fd) {
 // Plays `tones` (hz, seconds) back to back as the console hands them on:
 // each once the previous one is within `lead` of its end, starting at that
 // end. Returns the start of the first.
-double playAsTheConsole(Audio& audio, const std::vector<std::pair<double, double>>& tones) {
+[[maybe_unused]] double playAsTheConsole(Audio& audio,
+                                         const std::vector<std::pair<double, double>>& tones) {
   double first = -1;
   double end = 0;
   for (auto [hz, seconds] : tones) {
@@ -85,8 +86,8 @@ double playAsTheConsole(Audio& audio, const std::vector<std::pair<double, double
 // The recorded sound is one unbroken stretch made of `hz` in turn, each
 // `seconds` long (within half a millisecond); the first may be cut short
 // to `first_at_least`..its full length.
-void expectTones(const std::vector<float>& samples, const std::vector<double>& hz,
-                 const std::vector<double>& seconds, double first_at_least = -1) {
+[[maybe_unused]] void expectTones(const std::vector<float>& samples, const std::vector<double>& hz,
+                                  const std::vector<double>& seconds, double first_at_least = -1) {
   std::vector<SoundSpan> spans = soundSpans(samples, 1e-3f, 64);
   ASSERT_EQ(spans.size(), 1u) << "one sound, without gaps";
   const SoundSpan& sound = spans[0];
@@ -114,7 +115,7 @@ const std::vector<double> kFanfare = {680, 480, 580, 600, 620, 640};
 // Opens `backend` as the terminal does (or at once) with stderr captured,
 // and checks that the sound libraries said nothing there and left SIGINT
 // alone.
-std::unique_ptr<Audio> openQuietly(const std::string& backend, bool background) {
+[[maybe_unused]] std::unique_ptr<Audio> openQuietly(const std::string& backend, bool background) {
   ScopedEnv only("ZARN_AUDIO", backend);
   char err_path[] = "/tmp/zarn_audio_err_XXXXXX";
   int err_fd = ::mkstemp(err_path);
@@ -137,7 +138,7 @@ std::unique_ptr<Audio> openQuietly(const std::string& backend, bool background) 
 }
 
 // What `pactl list sink-inputs` says of the server's streams.
-std::string sinkInputs(const TestSoundServer& server) {
+[[maybe_unused]] std::string sinkInputs(const TestSoundServer& server) {
   const std::string command = "pactl --server=" + server.address() + " list sink-inputs 2>&1";
   std::string out;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
