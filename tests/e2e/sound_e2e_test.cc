@@ -32,6 +32,9 @@ std::vector<std::pair<double, double>> tonesHeard(const std::vector<float>& samp
 class SoundE2e : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifndef ZARN_HAVE_PULSE
+    GTEST_SKIP() << "the game is built without libpulse";
+#endif
     std::string why;
     server_ = TestSoundServer::start({}, &why);
     if (!server_) GTEST_SKIP() << "no sound server for the test: " << why;
