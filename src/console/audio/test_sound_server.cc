@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <thread>
 
 #include "console/audio/wave_analysis.h"
@@ -43,9 +45,27 @@ bool onPath(const std::string& program) {
 }
 
 // Runs `argv` with its standard output and error at `out` (appended), in
-// an environment of `env` on top of ours. The child ends with us.
+// our environment with `env` put over it. The child ends with us. Everything
+// it needs is made before the fork: the child only calls what is safe there.
 pid_t launch(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              const std::string& out) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('='));
+    const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& set) {
+      return set.compare(0, name.size() + 1, std::string(name) + "=") == 0;
+    });
+    if (!replaced) environment.emplace_back(entry);
+  }
+  environment.insert(environment.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
@@ -61,11 +81,7 @@ pid_t launch(const std::vector<std::string>& argv, const std::vector<std::string
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (const std::string& assignment : env) ::putenv(const_cast<char*>(assignment.c_str()));
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  ::execvp(args[0], args.data());
+  ::execvpe(args[0], args.data(), envp.data());
   ::_exit(127);
 }
 
