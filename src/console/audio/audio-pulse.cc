@@ -131,14 +131,15 @@ class PulseSound : public Audio {
     }
     if (timed_out_) return false;
 
-    const pa_sample_spec spec = {PA_SAMPLE_FLOAT32NE, kRate, 1};
-    stream_ = pa_stream_new(context_, "Speaker", &spec, nullptr);
+    const pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, kRate, 1};
+    stream_ = pa_stream_new(context_, "Speaker", &format, nullptr);
     if (stream_ == nullptr) return false;
     pa_stream_set_state_callback(stream_, &PulseSound::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseSound::onWrite, this);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kBufferSeconds * PA_USEC_PER_SEC, &spec));
+    attr.tlength =
+        static_cast<uint32_t>(pa_usec_to_bytes(kBufferSeconds * PA_USEC_PER_SEC, &format));
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
