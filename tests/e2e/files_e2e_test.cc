@@ -227,9 +227,11 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
       const long peak = peakKilobytes(s.programPid());
       EXPECT_GT(peak, 0);
       if (c.kind == Kind::kShipped) shipped_peak = peak;
-      // The huge file costs what the shipped one does (a sanitizer build
-      // has a higher floor, hence the comparison beside the bound).
-      EXPECT_LT(peak, shipped_peak + 2048);
+      // The huge file costs what the shipped one does, give or take what the
+      // sound device's opening meanwhile costs (several MB under a
+      // sanitizer); reading it whole would cost 100 MB more. A sanitizer
+      // build has a higher floor, hence the comparison beside the bound.
+      EXPECT_LT(peak, shipped_peak + 10 * 1024);
 #if !defined(__SANITIZE_ADDRESS__)
       EXPECT_LT(peak, 20 * 1024);
 #endif
