@@ -372,4 +372,9 @@ void Console::finish() {
   waitUntil(tone_end_);
 }
 
+void Console::show() {
+  platform_.present(screen_);
+  collect(platform_.now(), false);  // a real terminal is brought up to date here
+}
+
 }  // namespace zarn

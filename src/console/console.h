@@ -154,6 +154,9 @@ class Console {
   [[noreturn]] void fail(int error_code);
   // Shows the screen and waits for the last tone to end (before exit).
   void finish();
+  // Shows the screen now, for a picture the next step replaces before the
+  // program would next wait (and show it).
+  void show();
 
   // For tests and benchmarks: how many times the console has blocked.
   Platform& platform() { return platform_; }

@@ -68,7 +68,10 @@ CycleEnd answerMissed(App& app, OutcomeKind kind) {
   c.setColor(kBlinkingRed);
   c.printLine(bannerOf(kind));
   g.free_misses -= 1;
-  if (g.free_misses == 0) return CycleEnd::kResults;  // no box: the board stays
+  if (g.free_misses == 0) {
+    c.show();                   // the results screen clears it at once
+    return CycleEnd::kResults;  // no box: the board stays
+  }
   return awaitContinue(app);
 }
 

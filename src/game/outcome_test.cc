@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,20 @@ TEST(OutcomeTest, ThreeMissesEndTheGameWithoutABox) {
   EXPECT_EQ(game.results[0].state.question_number, 4);
   EXPECT_EQ(game.results[0].state.correct_count, 0);
   EXPECT_EQ(game.prompts.size(), 3u);
+}
+
+// The results screen clears the board at once; the last banner is shown
+// before it does.
+TEST(OutcomeTest, TheLastMissesBannerIsShownBeforeTheResults) {
+  ScriptedGame game;
+  game.plan = [](int q) { return q <= 2 ? Answer::wrong(0, 0.5) : Answer::none(); };
+  game.platform.record = true;
+  ASSERT_TRUE(game.play().returned);
+  ASSERT_EQ(game.results.size(), 1u);
+  const std::string expired =
+      composeRow({{1, "│"}, {16, "                   TIME  EXPIRED          "}, {80, "│"}});
+  const auto& shown = game.platform.row6;
+  EXPECT_NE(std::find(shown.begin(), shown.end(), expired), shown.end());
 }
 
 class QuitAtTheBoxTest : public ::testing::TestWithParam<const char*> {};
