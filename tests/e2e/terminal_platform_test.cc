@@ -206,11 +206,10 @@ TEST(TerminalPlatformE2e, KeysArriveAsTheirCodes) {
     EXPECT_TRUE(p.session.waitForText(keyLine(count, c.code), 5))
         << p.session.screen().rowText(kKeyRow);
   }
-  // A letter without a code page 437 byte is dropped: the next key counts
-  // one more.
+  // A letter without a code page 437 byte is still a key, one without a
+  // character.
   p.session.sendText("€");
-  p.session.sendText("b");
-  EXPECT_TRUE(p.session.waitForText(keyLine(count + 1, "98"), 5))
+  EXPECT_TRUE(p.session.waitForText(keyLine(count + 1, "0+0"), 5))
       << p.session.screen().rowText(kKeyRow);
 }
 

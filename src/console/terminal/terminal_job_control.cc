@@ -1,9 +1,9 @@
 // Job control: Ctrl-Z hands the terminal back and stops for real; on the way
-// back the screen is drawn again and the time spent stopped does not count.
+// back every terminal mode is restored, the screen is drawn again and the
+// time spent stopped does not count.
 #include <curses.h>
 #include <signal.h>
 
-#include <chrono>
 #include <cstring>
 
 #include "console/terminal/terminal_state.h"
@@ -14,7 +14,7 @@ using namespace terminal;
 
 void TerminalPlatform::State::suspend() {
   g_suspend = 0;
-  Clock::time_point start = Clock::now();
+  holdClock(true);
   endwin();
   // Stop for real: the default action, then our handler again on the way
   // back.
@@ -30,17 +30,30 @@ void TerminalPlatform::State::suspend() {
   raise(SIGTSTP);
   struct sigaction ours = handlerAction();
   sigaction(SIGTSTP, &ours, nullptr);
-  stopped += std::chrono::duration<double>(Clock::now() - start).count();
   g_continued = 0;
-  checkSize(true);  // the next update re-enters curses and draws it all
+  // endwin() took the keypad out of its mode; every mode is back before
+  // the next key is read.
+  enterModes();
+  // The next update re-enters curses and draws it all; the clock goes on
+  // once the window is large enough.
+  checkSize(true);
 }
 
 void TerminalPlatform::State::continued() {
   // Continued after a stop we did not ask for (SIGSTOP): the terminal may
   // have been used meanwhile.
   g_continued = 0;
-  reset_prog_mode();
+  enterModes();
   checkSize(true);
+}
+
+void TerminalPlatform::State::enterModes() {
+  reset_prog_mode();
+  // The keypad in application mode sends its own codes, which the decoder
+  // reads as digits whatever NumLock says. curses only sets the mode here:
+  // it never reads a key.
+  keypad(stdscr, TRUE);
+  curs_set(0);
 }
 
 }  // namespace zarn

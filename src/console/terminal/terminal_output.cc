@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -120,11 +121,26 @@ void TerminalPlatform::State::drawAll() {
   for (int i = 0; i < kRows * kCols; ++i) drawCell(i);
 }
 
+// Centred in whatever window there is; short lines, so that a narrow one
+// still shows most of it.
 void TerminalPlatform::State::drawNotice() {
-  std::string size = "(now " + std::to_string(COLS) + " x " + std::to_string(LINES) + ").";
-  const std::string lines[] = {"Please enlarge the window", "to 80 x 25 characters", size};
+  const std::string lines[] = {
+      "Please enlarge the window",
+      "to 80 x 25 characters",
+      "(now " + std::to_string(COLS) + " x " + std::to_string(LINES) + ").",
+      "",
+      "Drag its corner, maximize it,",
+      "or make the font smaller.",
+      "The game waits meanwhile.",
+  };
+  const int count = static_cast<int>(sizeof lines / sizeof lines[0]);
   attrset(A_NORMAL);
-  for (int i = 0; i < 3 && i < LINES; ++i) mvaddnstr(i, 0, lines[i].c_str(), COLS);
+  const int top = std::max(0, (LINES - count) / 2);
+  for (int i = 0; i < count && top + i < LINES; ++i) {
+    const int width = static_cast<int>(lines[i].size());
+    const int left = std::max(0, (COLS - width) / 2);
+    mvaddnstr(top + i, left, lines[i].c_str(), COLS - left);
+  }
 }
 
 void TerminalPlatform::State::repaint() {
@@ -148,6 +164,7 @@ void TerminalPlatform::State::checkSize(bool repaint_anyway) {
     changed = true;
   }
   fits = LINES >= kRows && COLS >= kCols;
+  holdClock(!fits);  // the game's time stands while it cannot be seen
   if (changed || repaint_anyway) repaint();
 }
 

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
+#include <string>
 
 #include "console/audio/audio.h"
 #include "console/quiet_stderr.h"
@@ -30,7 +32,6 @@ using namespace terminal;
 namespace {
 
 constexpr double kPrintPace = 0.003;
-constexpr int kEscDelayMs = 25;
 
 }  // namespace
 
@@ -58,6 +59,10 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   }
   if (g_in_curses) {
     *error = "the terminal is already in use";
+    return nullptr;
+  }
+  if (std::string why = unusableTerminal(); !why.empty()) {
+    *error = why;
     return nullptr;
   }
   struct termios shell_modes;
@@ -102,13 +107,9 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
   leaveok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   typeahead(-1);  // queued keys never hold an update back
-  set_escdelay(kEscDelayMs);
-  curs_set(0);
   // Ctrl-S and Ctrl-Q are keys, not flow control that would freeze output.
   struct termios tio;
   if (tcgetattr(STDIN_FILENO, &tio) == 0) {
@@ -117,6 +118,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   }
   def_prog_mode();
   if (have_shell_modes) prepareEmergencyRestore(shell_modes);
+  s->enterModes();
 
   bool colors = has_colors() && start_color() == OK;
   if (colors) assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0: grey on black
@@ -125,6 +127,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
     init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
   }
   s->prepareGlyphs();
+  s->prepareDecoder();
   bkgdset(' ' | COLOR_PAIR(0));
 
   g_previous_terminate = std::set_terminate(restoreAndTerminate);
@@ -156,8 +159,20 @@ TerminalPlatform::~TerminalPlatform() {
   close(s.wake_write);
 }
 
-double TerminalPlatform::now() {
-  return std::chrono::duration<double>(Clock::now() - s_->epoch).count() - s_->stopped;
+double TerminalPlatform::now() { return s_->gameTime(); }
+
+double TerminalPlatform::State::gameTime() const {
+  Clock::time_point t = held_since.value_or(Clock::now());
+  return std::chrono::duration<double>(t - epoch).count() - held;
+}
+
+void TerminalPlatform::State::holdClock(bool hold) {
+  if (hold && !held_since) {
+    held_since = Clock::now();
+  } else if (!hold && held_since) {
+    held += std::chrono::duration<double>(Clock::now() - *held_since).count();
+    held_since.reset();
+  }
 }
 
 double TerminalPlatform::secondsSinceMidnight() {
@@ -195,7 +210,9 @@ void TerminalPlatform::waitInput(double deadline, bool /*for_input*/, std::vecto
     size_t before = keys.size();
     s.readKeys(keys);
     if (keys.size() > before || !waiting) return;
-    double wake = std::min(deadline, s.nextBlinkChange(t));
+    // While the notice stands, only input or a signal can change anything.
+    double wake =
+        s.fits ? std::min(deadline, s.nextBlinkChange(t)) : std::numeric_limits<double>::infinity();
     s.block(wake, t);
   }
 }

@@ -23,6 +23,7 @@
 #include "console/screen.h"
 #include "console/terminal/last_screen.h"
 #include "console/terminal/terminal_colors.h"
+#include "console/terminal/terminal_keys.h"
 #include "console/terminal/terminal_platform.h"
 
 namespace zarn {
@@ -67,6 +68,10 @@ void prepareEmergencyRestore(const struct termios& shell_modes);
 // Restores the terminal when an exception escapes main, then terminates.
 [[noreturn]] void restoreAndTerminate();
 
+// Why the terminal named by TERM cannot show the game (unknown, or unable
+// to put the cursor anywhere), or "" when it can.
+std::string unusableTerminal();
+
 // Writes all of `bytes`, waiting out a full terminal; gives up when it is
 // gone.
 void writeAll(int fd, const std::string& bytes);
@@ -97,8 +102,18 @@ struct TerminalPlatform::State {
   std::array<bool, terminal::kSignalCount> installed{};
   std::array<bool, terminal::kFaultSignalCount> fault_installed{};
 
+  // The game's time stands still while the process is stopped (Ctrl-Z) and
+  // while the window is too small to show the game: the countdown, the
+  // title's prompt and the tones all wait.
   terminal::Clock::time_point epoch = terminal::Clock::now();
-  double stopped = 0;  // seconds spent stopped by Ctrl-Z
+  double held = 0;  // seconds the game's time stood still
+  std::optional<terminal::Clock::time_point> held_since;
+  void holdClock(bool hold);
+  double gameTime() const;
+
+  KeyDecoder decoder;
+  // When the bytes the decoder holds stand as they are, if no more come.
+  terminal::Clock::time_point decoder_due;
 
   // terminal_signals.cc
   void installHandlers();
@@ -109,6 +124,10 @@ struct TerminalPlatform::State {
   // terminal_job_control.cc
   void suspend();
   void continued();
+  // Puts the terminal in every mode the game needs (no echo, keys one at a
+  // time, the keypad sending its own codes), at the start and after the
+  // terminal was given away.
+  void enterModes();
 
   // terminal_output.cc
   void prepareGlyphs();
@@ -123,6 +142,7 @@ struct TerminalPlatform::State {
   double nextBlinkChange(double t) const;
 
   // terminal_input.cc
+  void prepareDecoder();  // for the locale's character set
   void readKeys(std::vector<Key>& keys);
   void block(double wake, double t);
   void drainWakePipe();
