@@ -174,43 +174,114 @@ std::string keyLine(int count, const std::string& code) {
   return "Key " + std::to_string(count) + ": " + code;
 }
 
-TEST(TerminalPlatformE2e, KeysArriveAsTheirCodes) {
+// The terminal types the game claims. Keys are decoded from the bytes, not
+// through curses' tables for the TERM, so every key is the same under each.
+const char* const kClaimedTerms[] = {"tmux-256color", "xterm-256color", "screen", "linux"};
+
+TEST(TerminalPlatformE2e, KeysArriveAsTheirCodesUnderEveryTerm) {
   struct Case {
     const char* key;  // a tmux key name, or literal text when `literal`
     bool literal;
     const char* code;
   };
   const Case cases[] = {
-      {"Up", false, "0+72"},    {"Left", false, "0+75"},  {"Right", false, "0+77"},
-      {"Down", false, "0+80"},  {"Home", false, "0+71"},  {"End", false, "0+79"},
-      {"PPage", false, "0+73"}, {"NPage", false, "0+81"}, {"IC", false, "0+82"},
-      {"DC", false, "0+83"},    {"F1", false, "0+59"},    {"F2", false, "0+60"},
-      {"F3", false, "0+61"},    {"F4", false, "0+62"},    {"F5", false, "0+63"},
-      {"F6", false, "0+64"},    {"F7", false, "0+65"},    {"F8", false, "0+66"},
-      {"F9", false, "0+67"},    {"F10", false, "0+68"},   {"Escape", false, "27"},
-      {"BSpace", false, "8"},   {"C-h", false, "8"},      {"Enter", false, "13"},
-      {"Tab", false, "9"},      {"a", true, "97"},        {"q", true, "113"},
-      {"é", true, "130"},       {"Ä", true, "142"},       {"ß", true, "225"},
+      {"Up", false, "0+72"},
+      {"Left", false, "0+75"},
+      {"Right", false, "0+77"},
+      {"Down", false, "0+80"},
+      {"Home", false, "0+71"},
+      {"End", false, "0+79"},
+      {"PPage", false, "0+73"},
+      {"NPage", false, "0+81"},
+      {"IC", false, "0+82"},
+      {"DC", false, "0+83"},
+      {"F1", false, "0+59"},
+      {"F2", false, "0+60"},
+      {"F3", false, "0+61"},
+      {"F4", false, "0+62"},
+      {"F5", false, "0+63"},
+      {"F6", false, "0+64"},
+      {"F7", false, "0+65"},
+      {"F8", false, "0+66"},
+      {"F9", false, "0+67"},
+      {"F10", false, "0+68"},
+      {"Escape", false, "27"},
+      {"BSpace", false, "8"},
+      {"C-h", false, "8"},
+      {"Enter", false, "13"},
+      {"Tab", false, "9"},
+      {"a", true, "97"},
+      {"q", true, "113"},
+      {"é", true, "130"},
+      {"Ä", true, "142"},
+      {"ß", true, "225"},
+      // The keypad gives digits, NumLock on.
+      {"KP1", false, "49"},
+      {"KP2", false, "50"},
+      {"KP3", false, "51"},
+      {"KP4", false, "52"},
+      {"KP0", false, "48"},
+      {"KP9", false, "57"},
+      {"KP+", false, "43"},
+      {"KPEnter", false, "13"},
+      // Keys that gave nothing before.
+      {"F11", false, "0+133"},
+      {"F12", false, "0+134"},
+      {"S-F1", false, "0+84"},
+      {"S-F10", false, "0+93"},
+      {"C-F1", false, "0+94"},
+      {"M-F1", false, "0+104"},
+      {"S-F12", false, "0+136"},
+      {"S-Up", false, "0+72"},
+      {"C-Up", false, "0+141"},
+      {"C-Left", false, "0+115"},
+      {"M-Down", false, "0+160"},
+      {"C-Home", false, "0+119"},
+      {"C-NPage", false, "0+118"},
+      {"BTab", false, "0+15"},
+      {"€", true, "0+0"},
+      // Alt with a key.
+      {"M-q", false, "0+16"},
+      {"M-Q", false, "0+16"},
+      {"M-p", false, "0+25"},
+      {"M-1", false, "0+120"},
+      {"M-Enter", false, "0+28"},
+      {"M-BSpace", false, "0+14"},
   };
+  for (const char* term : kClaimedTerms) {
+    SCOPED_TRACE(term);
+    Started p(withEnv({std::string("TERM=") + term, "LC_ALL=C.UTF-8"}));
+    startAndWait(p.session);
+    // In application mode the keypad sends ESC O q for 1 (the Linux
+    // console's entry has no such mode: it sends digits).
+    EXPECT_EQ(p.session.paneFormat("#{keypad_flag}"), std::string(term) == "linux" ? "0" : "1");
+    int count = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.key);
+      if (c.literal) {
+        p.session.sendText(c.key);
+      } else {
+        p.session.sendKeys({c.key});
+      }
+      ++count;
+      ASSERT_TRUE(p.session.waitForText(keyLine(count, c.code), 5))
+          << p.session.screen().rowText(kKeyRow);
+    }
+  }
+}
+
+// What the decoder does not know goes whole, and a paste gives its
+// printable characters only.
+TEST(TerminalPlatformE2e, SequencesGoWholeAndAPasteGivesItsText) {
   Started p;
   startAndWait(p.session);
-  int count = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    if (c.literal) {
-      p.session.sendText(c.key);
-    } else {
-      p.session.sendKeys({c.key});
-    }
-    ++count;
-    EXPECT_TRUE(p.session.waitForText(keyLine(count, c.code), 5))
-        << p.session.screen().rowText(kKeyRow);
-  }
-  // A letter without a code page 437 byte is still a key, one without a
-  // character.
-  p.session.sendText("€");
-  EXPECT_TRUE(p.session.waitForText(keyLine(count + 1, "0+0"), 5))
-      << p.session.screen().rowText(kKeyRow);
+  p.session.sendText("\x1b[200~Hi!\r\n\x1b[A\x1b[201~");
+  p.session.sendText("\x1b[<0;10;5M");                     // a mouse report
+  p.session.sendText("\x1b]11;rgb:0000/0000/0000\x1b\\");  // a colour reply
+  p.session.sendText("\x1b[99;9z");                        // unknown: one key
+  p.session.sendText("z");
+  EXPECT_TRUE(p.session.waitForText("Last: 72 105 33 0+0 122", 5))
+      << p.session.screen().rowText(kHistoryRow);
 }
 
 TEST(TerminalPlatformE2e, KeysTypedTogetherArriveOldestFirst) {
@@ -363,9 +434,11 @@ TEST(TerminalPlatformE2e, CtrlZHandsTheTerminalBackAndFgRepaints) {
   double before_tick = clockValue(s.screen());
   ASSERT_TRUE(s.waitFor([&](const TermScreen& t) { return clockValue(t) != before_tick; }));
   double stopped_at = clockValue(s.screen());
+  EXPECT_EQ(s.paneFormat("#{keypad_flag}"), "1");
   s.sendKeys({"C-z"});
   ASSERT_TRUE(s.waitForNoText(kReady)) << "the game screen should give way to the shell's";
   EXPECT_EQ(s.sttyNow(), s.sttyBefore());
+  EXPECT_EQ(s.paneFormat("#{keypad_flag}"), "0");
   auto stop_start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // stopped time to leave out
   double stop_seconds =
@@ -380,6 +453,11 @@ TEST(TerminalPlatformE2e, CtrlZHandsTheTerminalBackAndFgRepaints) {
   ASSERT_TRUE(s.waitFor([&](const TermScreen& t) { return clockValue(t) > stopped_at; }, 5));
   EXPECT_NEAR(clockValue(s.screen()) - stopped_at, 1.0, 0.5)
       << "stopped for " << stop_seconds << " s";
+  // Every mode is back: the first arrow is an arrow, keypad 1 a digit.
+  EXPECT_EQ(s.paneFormat("#{keypad_flag}"), "1");
+  s.sendKeys({"Up"});
+  s.sendKeys({"KP1"});
+  EXPECT_TRUE(s.waitForText("Last: 0+72 49", 5)) << s.screen().rowText(kHistoryRow);
 
   s.sendText("Q");
   EXPECT_EQ(s.waitExit(), 0);
@@ -410,6 +488,35 @@ TEST(TerminalPlatformE2e, ASmallWindowShowsANoticeAndTheScreenComesBackWhole) {
   EXPECT_EQ(s.screen().rowText(26), "");
 }
 
+// While the notice stands the game's time stands still, as while stopped,
+// and keys typed blind are not the game's.
+TEST(TerminalPlatformE2e, ASmallWindowStopsTheClockAndDropsTheKeys) {
+  Started p;
+  startAndWait(p.session);
+  TmuxSession& s = p.session;
+  ASSERT_TRUE(s.waitFor([](const TermScreen& t) { return clockValue(t) >= 1; }));
+  double before_tick = clockValue(s.screen());
+  ASSERT_TRUE(s.waitFor([&](const TermScreen& t) { return clockValue(t) != before_tick; }));
+  double small_at = clockValue(s.screen());
+  s.resize(60, 20);
+  ASSERT_TRUE(s.waitForText("Please enlarge the window")) << s.screen().text();
+  // Centred: seven lines in 20 rows, 25 characters in 60 columns.
+  EXPECT_EQ(s.screen().find("Please enlarge the window"), std::make_pair(7, 18));
+  EXPECT_EQ(s.screen().find("(now 60 x 20)."), std::make_pair(9, 24));
+  EXPECT_TRUE(s.screen().contains("Drag its corner"));
+  s.sendText("x");
+  s.sendKeys({"Up"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+
+  s.resize(80, 25);
+  ASSERT_TRUE(s.waitForText(kReady)) << s.screen().text();
+  ASSERT_TRUE(s.waitFor([&](const TermScreen& t) { return clockValue(t) > small_at; }, 5));
+  EXPECT_NEAR(clockValue(s.screen()) - small_at, 1.0, 0.5);
+  EXPECT_EQ(s.screen().rowText(kKeyRow), "");
+  s.sendText("b");
+  EXPECT_TRUE(s.waitForText(keyLine(1, "98"), 5)) << s.screen().rowText(kKeyRow);
+}
+
 // One line on standard error, status 1, and the terminal untouched.
 TEST(TerminalPlatformE2e, RefusesToRunWithoutATerminal) {
   ProcessResult r = runWithoutTerminal({e2eProgram("termcheck")});
@@ -427,10 +534,16 @@ TEST(TerminalPlatformE2e, RefusesToRunWithoutATerminal) {
       {e2eProgram("termcheck"), " < /dev/null", "termcheck: standard input is not a terminal"},
       {e2eProgram("termcheck"), " > out.txt", "termcheck: standard output is not a terminal"},
       {game, " > out.txt", "zarnovelle: standard output is not a terminal"},
+      // Without cursor addressing the game would run unseen.
+      {"TERM=dumb " + shellQuote(game), "",
+       "zarnovelle: this terminal cannot place the cursor (TERM=dumb)"},
+      {"TERM=no-such-terminal " + shellQuote(game), "",
+       "zarnovelle: cannot start curses on this terminal (TERM=no-such-terminal)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program + c.redirect);
-    TmuxSession s({"sh", "-c", shellQuote(c.program) + c.redirect});
+    const bool with_env = c.program.rfind("TERM=", 0) == 0;
+    TmuxSession s({"sh", "-c", (with_env ? c.program : shellQuote(c.program)) + c.redirect});
     ASSERT_TRUE(s.ok()) << s.error();
     EXPECT_EQ(s.waitExit(), 1);
     EXPECT_EQ(s.capture().rowText(1), c.message);
