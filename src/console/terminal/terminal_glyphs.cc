@@ -1,6 +1,16 @@
 #include "console/terminal/terminal_glyphs.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <string_view>
+
+#if defined(__linux__)
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+#endif
+
+#include "console/cp437.h"
 
 namespace zarn {
 namespace {
@@ -188,8 +198,87 @@ constexpr std::array<NarrowGlyph, 256> buildTable() {
 
 constexpr std::array<NarrowGlyph, 256> kTable = buildTable();
 
+// Unicode shapes near a glyph, nearest first, for fonts that lack it
+// (the Linux console's fonts lack some of the pictures, half blocks and
+// shades). The line-drawing set and the ASCII stand-in follow them.
+struct Near {
+  unsigned char byte;
+  std::u32string_view glyphs;
+};
+constexpr Near kNear[] = {
+    {0x01, U"☻●"},  {0x02, U"☺●"},  {0x03, U"♡"},    {0x04, U"◆⋄"},   {0x05, U"♧"},   {0x06, U"♤"},
+    {0x07, U"·∙"},  {0x08, U"█■"},  {0x09, U"◦°"},   {0x0A, U"█■"},   {0x0D, U"♫"},   {0x0E, U"♪"},
+    {0x0F, U"¤"},   {0x10, U"▶▸→"}, {0x11, U"◀◂←"},  {0x12, U"↨"},    {0x16, U"■▄─"}, {0x17, U"↕"},
+    {0x1E, U"▴↑"},  {0x1F, U"▾↓"},  {0xA9, U"¬"},    {0xAA, U"⌐"},    {0xB0, U"▒"},   {0xB1, U"░▓"},
+    {0xB2, U"▒█░"}, {0xDB, U"▓■"},  {0xDC, U"▃▂▁█"}, {0xDD, U"▍▎▏█"}, {0xDE, U"▕█"},  {0xDF, U"▔█"},
+    {0xE1, U"β"},   {0xE4, U"∑"},   {0xE6, U"μ"},    {0xEA, U"Ω"},    {0xED, U"ϕø"},  {0xEE, U"∈"},
+    {0xF9, U"·•"},  {0xFA, U"∙•"},  {0xFE, U"█▪"},
+};
+
+std::u32string_view nearOf(unsigned char byte) {
+  for (const Near& n : kNear) {
+    if (n.byte == byte) return n.glyphs;
+  }
+  return {};
+}
+
+// The Unicode glyph of a VT100 line-drawing code, or 0.
+char32_t lineDrawingGlyph(char acs) {
+  constexpr std::string_view kCodes = "`afgjklmnqtuvwxyz{}~,+.-0";
+  constexpr std::u32string_view kGlyphs = U"◆▒°±┘┐┌└┼─├┤┴┬│≤≥π£·←→↓↑█";
+  size_t at = kCodes.find(acs);
+  return acs != 0 && at != std::string_view::npos ? kGlyphs[at] : 0;
+}
+
 }  // namespace
 
 NarrowGlyph narrowGlyph(unsigned char byte) { return kTable[byte]; }
+
+char32_t glyphInFont(unsigned char byte, const FontHas& has) {
+  const char32_t own = byte == 0 || byte == 255 ? U' ' : cp437ToUnicode(byte);
+  if (has(own)) return own;
+  for (char32_t c : nearOf(byte)) {
+    if (has(c)) return c;
+  }
+  const NarrowGlyph narrow = kTable[byte];
+  if (char32_t line = lineDrawingGlyph(narrow.acs); line != 0 && has(line)) return line;
+  return static_cast<unsigned char>(narrow.ascii);
+}
+
+std::optional<std::vector<char32_t>> linuxConsoleGlyphs(int fd) {
+#if defined(__linux__)
+  // Asked with too little room, the console says how many entries it has;
+  // the map may change in between, so ask a few times.
+  std::vector<unipair> pairs;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    unimapdesc desc{};
+    desc.entry_ct = static_cast<unsigned short>(pairs.size());
+    desc.entries = pairs.empty() ? nullptr : pairs.data();
+    if (ioctl(fd, GIO_UNIMAP, &desc) == 0) {
+      std::vector<char32_t> glyphs;
+      for (size_t i = 0; i < desc.entry_ct && i < pairs.size(); ++i) {
+        glyphs.push_back(pairs[i].unicode);
+      }
+      std::sort(glyphs.begin(), glyphs.end());
+      return glyphs;
+    }
+    if (errno != ENOMEM || desc.entry_ct == 0) return std::nullopt;
+    pairs.assign(desc.entry_ct, unipair{});
+  }
+#else
+  (void)fd;
+#endif
+  return std::nullopt;
+}
+
+FontHas terminalFont(int fd, const char* term) {
+  const FontHas everything = [](char32_t) { return true; };
+  if (term == nullptr || std::string_view(term).substr(0, 5) != "linux") return everything;
+  std::optional<std::vector<char32_t>> glyphs = linuxConsoleGlyphs(fd);
+  if (!glyphs || glyphs->empty()) return everything;
+  return [glyphs = std::move(*glyphs)](char32_t c) {
+    return c < 0x80 || std::binary_search(glyphs.begin(), glyphs.end(), c);
+  };
+}
 
 }  // namespace zarn

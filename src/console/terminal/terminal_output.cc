@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <limits>
@@ -60,8 +61,10 @@ using namespace terminal;
 
 void TerminalPlatform::State::prepareGlyphs() {
   bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // A glyph the font lacks gets its nearest stand-in that it has.
+  const FontHas font = terminalFont(STDOUT_FILENO, std::getenv("TERM"));
   for (int b = 0; b < 256; ++b) {
-    char32_t u = b == 0 || b == 255 ? U' ' : cp437ToUnicode(static_cast<unsigned char>(b));
+    char32_t u = glyphInFont(static_cast<unsigned char>(b), font);
     Glyph& g = glyphs[b];
     ExitGlyph& e = exit_glyphs[b];
     if (utf8) {
