@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "bank/question_bank.h"
 #include "console/cp437.h"
@@ -172,6 +174,39 @@ TEST(GameE2e, ACorrectAnswerAWrongOneAndATimeout) {
   EXPECT_EQ(cells(after, 1, 1, 80), "╒" + line + "╕");
   EXPECT_TRUE(boxShown(after)) << after.text();
   EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+// A window too small to show the game (a default xterm's 80 x 24) stops the
+// game's time: the countdown stands still, and keys typed blind do nothing.
+TEST(GameE2e, TheCountdownStandsStillWhileTheWindowIsSmall) {
+  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  ASSERT_TRUE(folder.ok());
+  TmuxSession s({kProgram}, folder.options());
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_TRUE(s.waitForText("Press any key...", 15)) << s.screen().text();
+  s.sendText(" ");
+  ASSERT_TRUE(s.waitFor(menuDrawn)) << s.screen().text();
+  s.sendText("p");
+  ASSERT_TRUE(s.waitFor([](const TermScreen& t) { return promptShown(t, 1); }))
+      << s.screen().text();
+
+  s.resize(80, 24);
+  ASSERT_TRUE(s.waitForText("Please enlarge the window")) << s.screen().text();
+  s.sendText("q");  // would abandon the game
+  // Longer than the countdown's grace of 4 seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+  s.resize(80, 25);
+  ASSERT_TRUE(s.waitFor([](const TermScreen& t) { return promptShown(t, 1); }))
+      << s.screen().text();
+  EXPECT_EQ(cells(s.screen(), 19, 35, 13), "BONUS =  100 ");
+  // And the time goes on from where it stood.
+  EXPECT_TRUE(s.waitForText("BONUS =   90 ", 8)) << s.screen().text();
+  EXPECT_TRUE(promptShown(s.screen(), 1));
+
+  s.sendText("q");
+  ASSERT_TRUE(s.waitFor(menuDrawn)) << s.screen().text();
+  s.sendText("q");
+  EXPECT_EQ(s.waitExit(), 0);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ inline std::optional<ShownQuestion> shownQuestion(const TermScreen& screen,
 
 // From the main menu: plays a game, answering the first `right` questions
 // right at once (each scores the full 100, well inside the grace before the
-// countdown) and the next three wrong, which uses up the free misses (fewer
+// countdown; the first on the keypad, whose digits answer too) and the next
+// three wrong, which uses up the free misses (fewer
 // than ten right answers earn no more). Returns on the results screen, or
 // with a fatal test failure.
 inline void playRightThenWrong(TmuxSession& s, const QuestionBank& bank, int right,
@@ -75,7 +76,11 @@ inline void playRightThenWrong(TmuxSession& s, const QuestionBank& bank, int rig
         << s.screen().text();
     asked.push_back(shown->entry);
     const char wrong = shown->right_key == '1' ? '2' : '1';
-    s.sendText(std::string(1, question <= right ? shown->right_key : wrong));
+    if (question == 1 && right > 0) {
+      s.sendKeys({std::string("KP") + shown->right_key});
+    } else {
+      s.sendText(std::string(1, question <= right ? shown->right_key : wrong));
+    }
     if (question < questions) {
       ASSERT_TRUE(s.waitForText("Press Any Key...", step_timeout)) << s.screen().text();
       s.sendText(" ");

@@ -68,8 +68,12 @@ TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
   ASSERT_EQ(score, 100);  // answered well inside the grace before the countdown
   EXPECT_EQ(folder.read("highscor.sys"), tableBytes(kStartTable));
 
-  // A typing slip mended with Backspace, then Enter.
-  s.sendText("E2E Testerxy");
+  // Part pasted (the paste and a mouse report leave only the pasted text),
+  // a typing slip mended with Backspace, then Enter.
+  s.sendText("E2E ");
+  s.sendText("\x1b[200~Test\r\n\x1b[201~");
+  s.sendText("\x1b[<0;10;5M");
+  s.sendText("erxy");
   s.sendKeys({"BSpace", "BSpace"});
   s.sendKeys({"Enter"});
   ASSERT_TRUE(s.waitFor(

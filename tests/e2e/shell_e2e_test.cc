@@ -1,6 +1,8 @@
 // The program itself in a real terminal (tmux): the error report that a
-// missing setting leaves behind, and the main menu after the title.
+// missing setting leaves behind, the main menu after the title, and keys
+// beyond letters at both.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -90,6 +92,64 @@ TEST(ShellE2e, TheMenuAfterTheTitleMatchesItsLayout) {
   s.sendText("q");
   EXPECT_EQ(s.waitExit(), 0);
   EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+// The row of the menu's selection: the one that shows ">".
+int selectedRow(const TermScreen& screen) {
+  for (int row = 8; row <= 11; ++row) {
+    if (screen.at(row, 24).ch == U'>') return row;
+  }
+  return 0;
+}
+
+// Alt and function keys are keys like any other: they end the title's wait,
+// and the menu has no use for them. An arrow right after Ctrl-Z and fg is
+// an arrow.
+TEST(ShellE2e, AltAndFunctionKeysAndAnArrowAfterFg) {
+  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  ASSERT_TRUE(folder.ok());
+  struct Way {
+    const char* key;
+    bool before_prompt;
+  };
+  for (Way way : {Way{"M-q", false}, Way{"F12", false}, Way{"F11", true}}) {
+    SCOPED_TRACE(way.key);
+    TmuxSession s({kProgram}, folder.options());
+    ASSERT_TRUE(s.ok()) << s.error();
+    if (way.before_prompt) {
+      // The title image is up, its prompt not yet.
+      ASSERT_TRUE(s.waitFor(
+          [](const TermScreen& t) {
+            return t.text().find_first_not_of(" \n") != std::string::npos;
+          },
+          15));
+      EXPECT_FALSE(s.screen().contains("Press any key..."));
+    } else {
+      ASSERT_TRUE(s.waitForText("Press any key...", 15)) << s.screen().text();
+    }
+    s.sendKeys({way.key});
+    ASSERT_TRUE(s.waitFor(menuDrawn)) << s.screen().text();
+    // Alt with the menu's letters (play, instructions, high scores, quit):
+    // none of them acts.
+    s.sendKeys({"M-p", "M-i", "M-h", "M-q", "M-P", "M-Q"});
+    s.sendKeys({"Down"});
+    ASSERT_TRUE(s.waitFor([](const TermScreen& t) { return selectedRow(t) == 9; }))
+        << s.screen().text();
+    EXPECT_FALSE(s.waitExit(0.5)) << "an Alt key acted as its letter";
+
+    s.sendKeys({"C-z"});
+    ASSERT_TRUE(s.waitFor([](const TermScreen& t) { return selectedRow(t) == 0; }))
+        << s.screen().text();
+    s.signalJob(SIGCONT);
+    ASSERT_TRUE(s.waitFor([](const TermScreen& t) { return selectedRow(t) == 9; }))
+        << s.screen().text();
+    s.sendKeys({"Up"});
+    EXPECT_TRUE(s.waitFor([](const TermScreen& t) { return selectedRow(t) == 8; }))
+        << s.screen().text();
+    s.sendText("q");
+    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+  }
 }
 
 }  // namespace
