@@ -417,7 +417,10 @@ Step parseString(std::string_view b, bool final) {
 Step parse(std::string_view b, bool final, const std::optional<KeyDecoder::HighBytes>& high) {
   if (b[0] != kEsc) {
     CharStep c = decodeChar(b, final, high);
-    if (c.kind != Kind::kKey) return {c.kind, c.used, {}};
+    if (c.kind == Kind::kNeedMore) return needMore();
+    // A byte that is no character in the terminal's encoding was still a
+    // key pressed.
+    if (c.kind == Kind::kNothing) return key(c.used, otherKey());
     return key(c.used, charKey(c.c));
   }
   if (b.size() == 1) return final ? key(1, Key(1, kEsc)) : needMore();

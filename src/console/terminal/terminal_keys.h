@@ -17,7 +17,8 @@
 //   that is not a character (0, 0), so it still ends a wait for any key;
 //   strings (OSC, DCS, APC, PM, SOS) and mouse reports give nothing;
 // - a bracketed paste gives only its printable characters;
-// - a character code page 437 cannot show is a key that is not a character.
+// - a character code page 437 cannot show, or a byte that is no character
+//   at all, is a key that is not a character.
 #pragma once
 
 #include <array>

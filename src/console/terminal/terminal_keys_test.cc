@@ -60,10 +60,10 @@ TEST(KeyDecoderTest, DecodesEveryTerminalsSequences) {
        "\xC3\xA9\xC3\x84\xC3\x9F\xE2\x98\xBA",
        {"\x82", "\x8E", "\xE1", "\x01"}},
       {"no code page 437 glyph: a key, not a character", "\xE2\x82\xAC\xE4\xB8\xAD", {k(0), k(0)}},
-      {"malformed UTF-8 is dropped",
+      {"malformed UTF-8: a key, not a character",
        "\xC3x\xFF"
        "y",
-       {"x", "y"}},
+       {k(0), "x", k(0), "y"}},
       // Arrows and the cursor block, normal and application cursor mode,
       // in every terminal's spelling.
       {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {k(72), k(80), k(77), k(75)}},
@@ -196,9 +196,9 @@ TEST(KeyDecoderTest, ASingleByteLocaleUsesItsTable) {
   for (int b = 0xA0; b < 0x100; ++b) latin1[b - 0x80] = static_cast<char32_t>(b);
   KeyDecoder d(latin1);
   Keys keys;
-  d.feed("\xE9\x80\x1b\xE9", keys);  // é, nothing, Alt-é
+  d.feed("\xE9\x80\x1b\xE9", keys);  // é, no character, Alt-é
   d.timeOut(keys);
-  EXPECT_EQ(show(keys), show({"\x82", k(0)}));
+  EXPECT_EQ(show(keys), show({"\x82", k(0), k(0)}));
 }
 
 }  // namespace
