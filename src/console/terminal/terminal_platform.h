@@ -19,7 +19,8 @@
 // and its normal screen back at once and then takes its old course. SIGTSTP (Ctrl-Z) hands the
 // terminal back and stops; on SIGCONT the screen is repainted, and the time spent stopped does not
 // count in now(). A resize below 80 x 25 shows a notice until the window is large enough again,
-// then the whole screen is redrawn.
+// then the whole screen is redrawn; meanwhile now() stands still as while stopped, and keys typed
+// are dropped.
 #pragma once
 
 #include <memory>
@@ -44,7 +45,8 @@ void endBySignal(int status);
 class TerminalPlatform : public Platform {
  public:
   // nullptr and a one-line reason in *error when standard input or output is
-  // not a terminal or curses cannot start on it.
+  // not a terminal, TERM names no terminal that can place the cursor, or
+  // curses cannot start on it.
   static std::unique_ptr<TerminalPlatform> open(std::string* error);
   ~TerminalPlatform() override;
 
