@@ -129,9 +129,6 @@ class TmuxSession {
   std::string paneFormat(const std::string& format);
   // The terminal's cursor, 1-based (row, column).
   std::pair<int, int> cursor();
-  // A tmux format of the pane, as display-message prints it without the
-  // line end: "#{keypad_flag}" is 1 while the keypad is in application mode.
-  std::string paneFormat(const std::string& format);
 
   // `stty -a` of the pane: before the program started, after it ended
   // (waits for the end; empty on timeout), and now (read from outside).

@@ -465,10 +465,6 @@ std::pair<int, int> TmuxSession::cursor() {
   return {y + 1, x + 1};
 }
 
-std::string TmuxSession::paneFormat(const std::string& format) {
-  return trimRight(tmux({"display-message", "-p", "-t", "main", format}));
-}
-
 std::string TmuxSession::sttyBefore() {
   waitForFile("pid", 10);  // written after stty-before
   return readScratch("stty-before");
