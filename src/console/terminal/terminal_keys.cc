@@ -161,9 +161,17 @@ CharStep decodeChar(std::string_view b, bool final,
     return {c != 0 ? Kind::kKey : Kind::kNothing, 1, c};
   }
   size_t pos = 0;
-  if (std::optional<char32_t> c = decodeUtf8(b, &pos)) return {Kind::kKey, pos, *c};
+  if (std::optional<char32_t> c = decodeUtf8(b, &pos)) {
+    // Only the shortest form of a character that exists.
+    const char32_t least = pos == 2 ? 0x80 : pos == 3 ? 0x800 : 0x10000;
+    if (*c >= least && *c <= 0x10FFFF && (*c < 0xD800 || *c > 0xDFFF)) return {Kind::kKey, pos, *c};
+    return {Kind::kNothing, 1, 0};
+  }
   // Cut short by the end of what has come so far?
-  size_t length = lead >= 0xF5 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  const size_t length = (lead & 0xE0) == 0xC0   ? 2
+                        : (lead & 0xF0) == 0xE0 ? 3
+                        : (lead & 0xF8) == 0xF0 ? 4
+                                                : 0;
   if (length != 0 && b.size() < length) {
     bool continues = true;
     for (size_t i = 1; i < b.size(); ++i) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,7 @@ TEST(KeyDecoderTest, DecodesEveryTerminalsSequences) {
        "\xC3x\xFF"
        "y",
        {k(0), "x", k(0), "y"}},
+      {"an overlong form is no character", "\xC0\x9B", {k(0), k(0)}},
       // Arrows and the cursor block, normal and application cursor mode,
       // in every terminal's spelling.
       {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {k(72), k(80), k(77), k(75)}},
@@ -189,6 +192,35 @@ TEST(KeyDecoderTest, HoldsAnUnfinishedSequenceUntilItEndsOrTimesOut) {
   for (int i = 0; i < 1000; ++i) d.feed("0123456789", keys);
   d.feed("\x07z", keys);
   EXPECT_EQ(show(keys), show({"z"}));
+}
+
+// Whatever the bytes and however the reads cut them, the keys are the same,
+// and every key is one character or two.
+TEST(KeyDecoderTest, AnyBytesCutAnywhereGiveTheSameKeys) {
+  std::mt19937 rng(14);
+  // Mostly the bytes sequences are made of, so that many of them form.
+  const std::string alphabet = "\x1b\x1b\x1b[[O];P~~;;12345AaqZ\x07\\\xC3\xA9\xE2\x82\r";
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) {
+      bytes += rng() % 4 == 0 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+    }
+    KeyDecoder whole;
+    Keys expected;
+    whole.feed(bytes, expected);
+    KeyDecoder cut;
+    Keys keys;
+    for (size_t at = 0; at < bytes.size();) {
+      size_t n = std::min<size_t>(1 + rng() % 7, bytes.size() - at);
+      cut.feed(std::string_view(bytes).substr(at, n), keys);
+      at += n;
+    }
+    ASSERT_EQ(show(keys), show(expected)) << round;
+    whole.timeOut(expected);
+    for (const Key& key : expected) {
+      EXPECT_TRUE(key.size() == 1 || (key.size() == 2 && key[0] == '\0')) << round;
+    }
+  }
 }
 
 TEST(KeyDecoderTest, ASingleByteLocaleUsesItsTable) {
