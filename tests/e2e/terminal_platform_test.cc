@@ -434,7 +434,7 @@ TEST(TerminalPlatformE2e, CtrlZHandsTheTerminalBackAndFgRepaints) {
   double before_tick = clockValue(s.screen());
   ASSERT_TRUE(s.waitFor([&](const TermScreen& t) { return clockValue(t) != before_tick; }));
   double stopped_at = clockValue(s.screen());
-  EXPECT_EQ(s.paneFormat("#{keypad_flag}"), "1");
+  EXPECT_EQ(s.paneFormat("#{keypad_flag} #{cursor_flag} #{alternate_on}"), "1 0 1");
   s.sendKeys({"C-z"});
   ASSERT_TRUE(s.waitForNoText(kReady)) << "the game screen should give way to the shell's";
   EXPECT_EQ(s.sttyNow(), s.sttyBefore());
@@ -453,8 +453,9 @@ TEST(TerminalPlatformE2e, CtrlZHandsTheTerminalBackAndFgRepaints) {
   ASSERT_TRUE(s.waitFor([&](const TermScreen& t) { return clockValue(t) > stopped_at; }, 5));
   EXPECT_NEAR(clockValue(s.screen()) - stopped_at, 1.0, 0.5)
       << "stopped for " << stop_seconds << " s";
-  // Every mode is back: the first arrow is an arrow, keypad 1 a digit.
-  EXPECT_EQ(s.paneFormat("#{keypad_flag}"), "1");
+  // Every mode is back: the cursor hidden, the first arrow an arrow, keypad
+  // 1 a digit.
+  EXPECT_EQ(s.paneFormat("#{keypad_flag} #{cursor_flag} #{alternate_on}"), "1 0 1");
   s.sendKeys({"Up"});
   s.sendKeys({"KP1"});
   EXPECT_TRUE(s.waitForText("Last: 0+72 49", 5)) << s.screen().rowText(kHistoryRow);
