@@ -160,7 +160,8 @@ describe('the page', () => {
     await page.keyboard.press('p');
     text = await waitForQuestion(page, 1);
     await page.keyboard.press(String(correctPosition(text)));
-    await waitForText(page, /Press Any Key\.\.\./);
+    // The box is whole (its bottom edge drawn) before the screen is taken.
+    await waitForText(page, /Press Any Key\.\.\.[^]*╚═+╝/);
     const last = await screenText(page);
     await page.keyboard.press('q');
     await page.waitForFunction(
