@@ -33,7 +33,11 @@ Console::Console(Platform& platform, FileSystem& files) : platform_(platform), f
 // --- Events -----------------------------------------------------------------
 
 void Console::collect(double deadline, bool for_input) {
-  if (deadline > platform_.now()) platform_.present(screen_);
+  if (deadline > platform_.now()) {
+    platform_.present(screen_);
+    // Blocking for a key ends the wake of the last firing.
+    if (for_input) rearm_from_firing_ = false;
+  }
   std::vector<Key> arrived;
   platform_.waitInput(deadline, for_input, arrived);
   for (Key& key : arrived) {
@@ -61,8 +65,9 @@ bool Console::runPendingEvents() {
       platform_.now() >= timer_due_) {
     // The next period counts from the due time, not from the late start, but
     // firings missed while the program was busy are not made up.
-    timer_due_ += timer_period_;
-    if (timer_due_ <= platform_.now()) timer_due_ = platform_.now() + timer_period_;
+    last_firing_due_ = timer_due_;
+    rearm_from_firing_ = true;
+    timer_due_ = nextDue(timer_due_);
     FlagScope scope(in_timer_handler_);
     timer_handler_();
     ran = true;
@@ -77,6 +82,13 @@ bool Console::deliverEvents() {
 }
 
 void Console::pollEvents() { deliverEvents(); }
+
+double Console::nextDue(double from) {
+  double due = from + timer_period_;
+  return due > platform_.now() ? due : platform_.now() + timer_period_;
+}
+
+double Console::periodStart() { return rearm_from_firing_ ? last_firing_due_ : platform_.now(); }
 
 double Console::nextEventDeadline() const {
   // A timer switched on before any setTimer has nothing to fire: no deadline.
@@ -115,6 +127,10 @@ void Console::locate(int row, int col) {
 void Console::pace() {
   if (!positioned_) return;
   positioned_ = false;
+  // A handler answers a key or the clock (a menu arrow, a countdown tick):
+  // its change goes out whole, at once. The animations are drawn by the
+  // main flow, and only there are prints paced.
+  if (in_arrow_handler_ || in_timer_handler_) return;
   double step = platform_.printPace();
   if (step <= 0) return;
   waitUntil(last_paced_print_ + step);
@@ -180,19 +196,22 @@ void Console::setTimer(double seconds, Handler handler) {
   if (!(seconds >= 1 && seconds <= 86400)) fail(kIllegalFunctionCall);
   timer_period_ = seconds;
   timer_handler_ = std::move(handler);
-  if (timer_on_) timer_due_ = platform_.now() + timer_period_;
+  if (timer_on_) timer_due_ = nextDue(periodStart());
 }
 
 void Console::timerOn() {
   deliverEvents();
   if (timer_on_) return;
   timer_on_ = true;
-  timer_due_ = platform_.now() + timer_period_;
+  timer_due_ = nextDue(periodStart());
 }
 
 void Console::timerOff() {
   deliverEvents();
   timer_on_ = false;
+  // Switched off by its own handler, the timer may be re-armed on the
+  // firing's schedule; switched off from outside, it starts afresh.
+  if (!in_timer_handler_) rearm_from_firing_ = false;
 }
 
 // --- Clock, random numbers, sound -------------------------------------------

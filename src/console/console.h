@@ -64,7 +64,11 @@ class Console {
   void setColor(int fg, int bg);
   // Row 1..25, column 1..80; anything else fails with 5.
   void locate(int row, int col);
-  // Writes at the cursor (see Screen::print for wrapping and byte 29).
+  // Writes at the cursor (see Screen::print for wrapping and byte 29). The
+  // first print after a locate waits the platform's print pace after the
+  // previous such print, so that animations stay visible; inside a timer or
+  // arrow-key handler nothing waits, so a key's or a tick's change goes out
+  // whole.
   void printText(std::string_view text);
   // printText, then a line end.
   void printLine(std::string_view text = {});
@@ -87,9 +91,16 @@ class Console {
   // before this call stay ordinary keys.
   void setArrowHandler(int scan_code, Handler handler);
   // Sets the timer's period (1..86400 s, else failure 5) and handler. If the
-  // timer is on, a fresh period starts now.
+  // timer is on, a fresh period starts (as timerOn's).
   void setTimer(double seconds, Handler handler);
   // From off, starts a full period; the handler then fires every period.
+  //
+  // A period started in the wake of a firing (by its handler, or after it
+  // before the program blocks for a key or the timer is switched off from
+  // outside the handler) counts from when that firing fell due, not from
+  // now: a handler that draws and then re-arms keeps the clock's schedule
+  // however long its drawing took. A start that would already be past
+  // counts from now.
   void timerOn();
   // Stops the timer and drops a firing that was due but had not run.
   void timerOff();
@@ -169,6 +180,8 @@ class Console {
   void pace();
   Key takeKey();  // the oldest queued key; one must be queued
   double nextEventDeadline() const;
+  double periodStart();         // now, or the due time of the firing in whose wake we are
+  double nextDue(double from);  // from + period, or now + period once that is past
   void requireFile(bool output);
   void closeFile();
   bool readMore();  // the next piece of the input file; false at its end
@@ -191,6 +204,8 @@ class Console {
   bool timer_on_ = false;
   double timer_due_ = 0;
   bool in_timer_handler_ = false;
+  double last_firing_due_ = 0;
+  bool rearm_from_firing_ = false;  // a new period counts from last_firing_due_
 
   ErrorHandler error_handler_;
   bool failed_ = false;

@@ -247,6 +247,108 @@ TEST_F(ConsoleTest, ATimerSwitchedOnBeforeItIsSetDoesNotMakePollingSpin) {
   EXPECT_EQ(fired, 2);
 }
 
+TEST_F(ConsoleTest, ARearmInTheWakeOfAFiringKeepsTheSchedule) {
+  // A countdown whose handler takes a quarter of a second (a tone waits for
+  // the one before it), switches the timer off and has the loop re-arm it:
+  // the ticks still fall on 4 s + k * 1 s.
+  std::vector<double> fired;
+  bool rearm = false;
+  auto tick = [&] {
+    fired.push_back(platform.now());
+    console.tone(500, 0.25 * kTicksPerSecond);
+    console.tone(600, 1);
+    console.timerOff();
+    rearm = true;
+  };
+  console.setTimer(4, tick);
+  console.timerOn();
+  platform.type(9.5, "x");
+  while (console.pollKey().empty()) {
+    if (rearm) {
+      rearm = false;
+      console.setTimer(1, tick);
+      console.timerOn();
+    }
+  }
+  EXPECT_EQ(fired, (std::vector<double>{4, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(ConsoleTest, AFreshPeriodCountsFromNowOutsideAFiringsWake) {
+  struct Case {
+    const char* name;
+    std::function<void(Console&, HeadlessPlatform&)> between;  // after the firing at 1 s
+    double next;                                               // the next firing
+  };
+  const std::vector<Case> cases = {
+      {"in its wake", [](Console&, HeadlessPlatform&) {}, 2},
+      {"after a wait for a key",
+       [](Console& c, HeadlessPlatform& p) {
+         p.type(1.5, "k");
+         c.waitKey();
+       },
+       2.5},
+      {"after the timer was switched off from outside",
+       [](Console& c, HeadlessPlatform& p) {
+         c.timerOff();
+         c.tone(440, 0.5 * kTicksPerSecond);
+         c.tone(440, 1);  // 0.5 s pass
+         EXPECT_EQ(p.now(), 1.5);
+       },
+       2.5},
+      {"when the handler outlasted the period",
+       [](Console& c, HeadlessPlatform&) {
+         c.tone(440, 1.5 * kTicksPerSecond);
+         c.tone(440, 1);
+       },
+       3.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessPlatform p;
+    Console con(p, files);
+    std::vector<double> fired;
+    bool ran = false;
+    con.setTimer(1, [&] {
+      fired.push_back(p.now());
+      con.timerOff();
+      ran = true;
+    });
+    con.timerOn();
+    while (!ran) con.pollKey();
+    c.between(con, p);
+    con.timerOn();
+    p.type(c.next + 0.1, "x");
+    while (con.pollKey() != "x") {
+    }
+    EXPECT_EQ(fired, (std::vector<double>{1, c.next}));
+  }
+}
+
+TEST_F(ConsoleTest, HandlersPrintWithoutThePace) {
+  // A key's or a tick's change goes out whole: no pace inside a handler,
+  // while the main flow's prints keep theirs.
+  platform.setPrintPace(0.003);
+  auto draw = [&] {
+    for (int col = 1; col <= 3; ++col) {
+      console.locate(2, col);
+      console.printText("x");
+    }
+  };
+  console.setArrowHandler(scan::kDown, draw);
+  console.setTimer(1, [&] {
+    draw();
+    console.timerOff();
+  });
+  platform.press(0.5, scanKey(scan::kDown));
+  console.timerOn();
+  platform.type(1.5, "q");
+  while (console.pollKey().empty()) {
+  }
+  EXPECT_EQ(platform.presentCount(), 3);  // at 0, after the arrow, after the tick
+  draw();
+  EXPECT_NEAR(platform.now(), 1.5 + 0.006, 1e-9);
+}
+
 // --- Clock, random numbers, tones ----------------------------------------------------
 
 TEST_F(ConsoleTest, RandomNumbersAreInRangeAndFollowTheSeed) {

@@ -23,8 +23,13 @@ std::vector<Tone> tickTones(const std::vector<Tone>& tones) {
   return ticks;
 }
 
-TEST(CountdownTest, TenTicksFromFourSecondsThenTimeExpires) {
+class CountdownTimelineTest : public ::testing::TestWithParam<double> {};
+
+// With a print pace too: the ticks keep their schedule however long the
+// drawing takes.
+TEST_P(CountdownTimelineTest, TenTicksFromFourSecondsThenTimeExpires) {
   ScriptedGame game;
+  game.platform.setPrintPace(GetParam());
   game.plan = [](int q) { return q == 1 ? Answer::none() : Answer::press({"q"}, 0, 0.5); };
   ASSERT_TRUE(game.play().returned);
 
@@ -74,6 +79,8 @@ TEST(CountdownTest, TenTicksFromFourSecondsThenTimeExpires) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paces, CountdownTimelineTest, ::testing::Values(0.0, 0.003));
 
 // A key that arrives just when a tick falls due comes after it: it earns the
 // bonus the tick left. (With the tenth tick, see below.)

@@ -102,6 +102,28 @@ TEST(MenuLayoutTest, BackgroundRowsAreWrittenInPairsFromTheOutsideIn) {
                                      7, 18, 8, 17, 9, 16, 10, 15, 11, 14, 12, 13}));
 }
 
+TEST(MenuHighlightTest, AnArrowsWholeChangeIsShownAtOnceWhateverThePrintPace) {
+  MenuRig rig(1);
+  rig.platform.setPrintPace(0.003);
+  std::vector<double> wait_times;
+  std::vector<size_t> shown_before;
+  rig.platform.onInputWait([&](HeadlessPlatform& p) {
+    wait_times.push_back(p.now());
+    shown_before.push_back(rig.platform.shown.size());
+    rig.platform.keep = true;
+    if (wait_times.size() == 1) p.pressWhenWaiting({kDown});
+  });
+  EXPECT_THROW(enterMainMenu(rig.app), ScriptEnded);
+  // The first wait has the key; the next shows the moved highlight: it is
+  // the only screen shown in between, and no time passed for it.
+  ASSERT_EQ(wait_times.size(), 2u);
+  EXPECT_EQ(wait_times[1], wait_times[0]);
+  ASSERT_EQ(shown_before[1] - shown_before[0], 1u);
+  const Screen& moved = rig.platform.shown[shown_before[0]];
+  EXPECT_EQ(highlightedItem(moved), 2);
+  expectText(moved, 8, 22, kBoxLines[0], 15, 1);
+}
+
 TEST(MenuHighlightTest, FollowsTheDisplayModeBeforeAndAfterAnArrow) {
   struct Case {
     float mode;

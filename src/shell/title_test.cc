@@ -19,6 +19,7 @@ bool showsMenu(const Screen& screen) {
 
 TEST(TitleTest, PromptComesAfterFiveSecondsAndOnlyOnce) {
   ProgramRig rig;
+  rig.platform.setPrintPace(0.003);  // the prompt's own print does not wait
   rig.platform.type(60, "x");
   EXPECT_EQ(rig.run({}), -1);
   ASSERT_EQ(rig.platform.tones().size(), 1u);
