@@ -41,9 +41,8 @@ int main(int argc, char** argv) {
     }
     startup_ms.push_back(std::chrono::duration<double, std::milli>(seen - start).count());
     child.type(" ");  // to the menu
-    child.readUntilDone(5, &out, [](const std::string& o) {
-      return o.find("(Q)uit to DOS") != std::string::npos;
-    });
+    child.readUntilDone(
+        5, &out, [](const std::string& o) { return o.find("(Q)uit to DOS") != std::string::npos; });
     child.type("q");
     rusage usage{};
     if (child.wait(&usage) != 0) {
@@ -53,9 +52,10 @@ int main(int argc, char** argv) {
     peak_kb = std::max(peak_kb, usage.ru_maxrss);
   }
   std::sort(startup_ms.begin(), startup_ms.end());
-  std::printf("start -> title image on screen: median %.1f ms, worst %.1f ms over %d runs"
-              "   (goal: under 30 ms)\n",
-              startup_ms[startup_ms.size() / 2], startup_ms.back(), runs);
+  std::printf(
+      "start -> title image on screen: median %.1f ms, worst %.1f ms over %d runs"
+      "   (goal: under 30 ms)\n",
+      startup_ms[startup_ms.size() / 2], startup_ms.back(), runs);
   std::printf("peak resident memory of the game: %.1f MB   (goal: under 10 MB)\n",
               static_cast<double>(peak_kb) / 1024.0);
   return 0;

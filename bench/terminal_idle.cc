@@ -1,11 +1,14 @@
-// What waiting for a key costs on the real terminal platform: the CPU time
-// of a child that waits 13 seconds (the length of a question's countdown)
-// with no key, on a pseudo-terminal of its own. Goal: under 0.2 % of one
-// core. Beside it, the naive way: a loop that polls curses for a key.
+// What waiting costs: the real game, playing to a sound server of its own
+// (PulseAudio with a null sink), in each of its waiting states: the title
+// with its prompt, the menu, a question's countdown and the box after it.
+// The CPU time of the game and of the server together, over the same
+// window, must stay under 0.2 % of one core. Beside it, the naive ways of
+// waiting on the same kind of terminal: a busy poll of curses, curses'
+// timeout(10), and one blocking poll.
 //
-// Usage: terminal_idle [seconds]   (13 by default)
+// Usage: terminal_idle [seconds per state] [game folder]   (5 and build/game)
 #include <curses.h>
-#include <sys/resource.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,136 +16,144 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "console/console.h"
-#include "console/headless/memory_file_system.h"
-#include "console/terminal/terminal_platform.h"
+#include "bench_support.h"
 #include "pty_child.h"
 
 namespace {
 
-using zarn::Console;
+using zarn::bench::CpuUse;
+using zarn::bench::cpuUse;
 using zarn::e2e::PtyChild;
 
-double seconds(const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; }
-
-// CPU seconds (user and system) and voluntary context switches of this
-// process so far.
-struct Usage {
-  double cpu = 0;
-  long blocks = 0;
+struct Share {
+  CpuUse game;
+  CpuUse server;
+  double over = 0;
+  double percent() const { return 100 * (game.seconds + server.seconds) / over; }
 };
 
-Usage selfUsage() {
-  struct rusage u = {};
-  getrusage(RUSAGE_SELF, &u);
-  return {seconds(u.ru_utime) + seconds(u.ru_stime), u.ru_nvcsw};
+// The CPU of `game` and `server` (when there is one) over `seconds`, while
+// whatever the game writes is read away.
+Share measureWindow(PtyChild& game, pid_t server, double seconds) {
+  CpuUse g0 = cpuUse(game.pid());
+  CpuUse s0 = server > 0 ? cpuUse(server) : CpuUse{};
+  auto t0 = zarn::bench::Clock::now();
+  std::string sink;
+  game.readFor(seconds, &sink);
+  Share share;
+  share.over = std::chrono::duration<double>(zarn::bench::Clock::now() - t0).count();
+  share.game = cpuUse(game.pid()) - g0;
+  if (server > 0) share.server = cpuUse(server) - s0;
+  return share;
 }
 
-void report(int fd, const Usage& from, const Usage& to) {
-  std::string line =
-      std::to_string(to.cpu - from.cpu) + " " + std::to_string(to.blocks - from.blocks) + "\n";
-  if (write(fd, line.data(), line.size()) < 0) std::exit(1);
-}
-
-// The answer wait of a question: the keyboard polled while a one-second
-// timer lowers the bonus, optionally with a blinking prompt on screen. Only
-// the wait is measured, not the start or the end.
-int countdown(int fd, double length, bool blinking) {
-  std::string error;
-  auto terminal = zarn::TerminalPlatform::open(&error);
-  if (!terminal) {
-    std::fprintf(stderr, "terminal_idle: %s\n", error.c_str());
-    return 1;
-  }
-  zarn::MemoryFileSystem files;
-  Console console(*terminal, files);
-  console.setColor(15, 1);
-  console.clearScreen();
-  console.locate(10, 20);
-  console.printText("What is the name of the lighthouse keeper?");
-  if (blinking) {
-    console.setColor(14 + 16, 1);
-    console.locate(24, 30);
-    console.printText("Press Any Key...");
-  }
-  int bonus = 100;
-  console.setTimer(1, [&] {
-    bonus -= 10;
-    console.setColor(15, 1);
-    console.locate(3, 70);
-    console.printText(std::to_string(bonus) + "  ");
-  });
-  // Out with the first screen, then measure the wait alone.
-  std::vector<zarn::Key> none;
-  terminal->present(console.screen());
-  terminal->waitInput(terminal->now() + 0.05, false, none);
-  Usage from = selfUsage();
-  console.timerOn();
-  double end = terminal->now() + length;
-  while (terminal->now() < end) {
-    if (!console.pollKey().empty()) break;
-  }
-  report(fd, from, selfUsage());
-  return 0;
-}
-
-// The naive wait: ask curses for a key again and again.
-int busyPoll(int fd, double length) {
-  initscr();
-  nodelay(stdscr, TRUE);
-  Usage from = selfUsage();
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(length);
-  while (std::chrono::steady_clock::now() < end) getch();
-  report(fd, from, selfUsage());
-  endwin();
-  return 0;
-}
-
-Usage measure(const std::function<int(int)>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) std::exit(1);
+// The naive ways, each in a child of its own on a terminal like the game's.
+double naivePercent(const std::function<void()>& wait, double seconds) {
   PtyChild child([&] {
-    close(fds[0]);
-    return body(fds[1]);
+    initscr();
+    cbreak();
+    noecho();
+    wait();
+    endwin();
+    return 0;
   });
-  close(fds[1]);
-  if (!child.ok()) {
-    std::fprintf(stderr, "terminal_idle: forkpty failed\n");
-    std::exit(1);
-  }
+  if (!child.ok()) return -1;
+  std::string out;
+  child.readFor(0.3, &out);  // past its start
+  Share s = measureWindow(child, -1, seconds);
+  child.type("x");
   struct rusage usage = {};
-  int status = child.wait(&usage);
-  char buf[128] = {};
-  ssize_t n = read(fds[0], buf, sizeof buf - 1);
-  close(fds[0]);
-  if (status != 0 || n <= 0) {
-    std::fprintf(stderr, "terminal_idle: child ended with %d\n", status);
-    std::exit(1);
-  }
-  Usage u;
-  std::sscanf(buf, "%lf %ld", &u.cpu, &u.blocks);
-  return u;
+  child.wait(&usage);
+  return s.percent();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  double length = argc > 1 ? std::atof(argv[1]) : 13;
-  Usage plain = measure([&](int fd) { return countdown(fd, length, false); });
-  Usage blink = measure([&](int fd) { return countdown(fd, length, true); });
-  double naive_length = std::min(length, 2.0);
-  Usage naive = measure([&](int fd) { return busyPoll(fd, naive_length); });
+  const double window = std::clamp(argc > 1 ? std::atof(argv[1]) : 5.0, 1.0, 8.0);
+  const std::string folder = argc > 2 ? argv[2] : "build/game";
+  zarn::bench::Report report;
 
-  auto line = [](const char* what, const Usage& u, double over) {
-    std::printf("%-44s %8.2f ms CPU in %4.1f s = %7.3f %% of one core, %ld blocking waits\n", what,
-                u.cpu * 1e3, over, 100 * u.cpu / over, u.blocks);
+  // The naive ways first: they run until a key, which comes after the window.
+  const double busy = naivePercent(
+      [] {
+        nodelay(stdscr, TRUE);
+        while (getch() == ERR) {
+        }
+      },
+      std::min(window, 2.0));
+  const double timeout10 = naivePercent(
+      [] {
+        timeout(10);
+        while (getch() == ERR) {
+        }
+      },
+      window);
+  const double blocking = naivePercent(
+      [] {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        poll(&p, 1, -1);
+      },
+      window);
+  const std::string naive = zarn::bench::format(
+      "busy poll %.1f %%, timeout(10) %.2f %%, blocking poll %.3f %%", busy, timeout10, blocking);
+
+  zarn::bench::SoundServer server;
+  if (!server.ok()) {
+    report.failed("terminal_idle: no sound server (is pulseaudio installed?)");
+    return report.exitStatus();
+  }
+  zarn::bench::GameCopy game_folder(folder);
+  if (!game_folder.ok()) {
+    report.failed("terminal_idle: no game in " + folder);
+    return report.exitStatus();
+  }
+  PtyChild game(zarn::bench::gameBody(game_folder.path(), &server));
+  if (!game.ok()) {
+    report.failed("terminal_idle: forkpty failed");
+    return report.exitStatus();
+  }
+
+  struct State {
+    const char* name;
+    const char* key;    // typed to reach the state
+    const char* shows;  // what the state has on screen once drawn
+    double draw_time;   // the longest it may take to get there
   };
-  line("countdown wait, 1 s timer", plain, length);
-  line("countdown wait, 1 s timer, blinking prompt", blink, length);
-  line("naive: busy poll of curses getch()", naive, naive_length);
-  return 0;
+  const State states[] = {
+      {"title, prompt shown", "", "Press any key...", 8},
+      {"menu", " ", "(Q)uit to DOS", 5},
+      {"countdown", "p", "Enter Answer (1-4)?", 10},
+      {"box after the countdown", "", "Press Any Key...", 20},
+  };
+  bool device_open = false;
+  for (const State& s : states) {
+    game.type(s.key);
+    if (!zarn::bench::awaitText(game, s.shows, s.draw_time)) {
+      report.failed(std::string("terminal_idle: the game never showed \"") + s.shows + "\"");
+      return report.exitStatus();
+    }
+    std::string sink;
+    game.readUntilQuiet(0.3, 3, &sink);  // the rest of its drawing and tones
+    device_open = device_open || server.clients() > 0;
+    Share share = measureWindow(game, server.pid(), window);
+    const double pct = share.percent();
+    report.row(std::string("idle CPU, ") + s.name + ", game + sound server",
+               zarn::bench::format(
+                   "%.3f %% (game %.3f %%, server %.3f %%; %.1f wakeups/s)", pct,
+                   100 * share.game.seconds / share.over, 100 * share.server.seconds / share.over,
+                   static_cast<double>(share.game.wakeups + share.server.wakeups) / share.over),
+               "< 0.2 %", naive, pct < 0.2);
+  }
+  game.type("q");  // Q at the box ends the program
+  struct rusage usage = {};
+  int status = game.wait(&usage);
+  if (status != 0)
+    report.failed("terminal_idle: the game ended with status " + std::to_string(status));
+  std::printf("sound device open on the server during the run: %s\n",
+              device_open ? "yes" : "NO (the game ran silent)");
+  if (!device_open) report.failed("terminal_idle: the game never opened its sound device");
+  return report.exitStatus();
 }
