@@ -1,62 +1,122 @@
-// From exec to the title image on the terminal, and the game's peak memory.
-// Starts the real program on a pseudo-terminal of its own in the game folder,
-// times until the title's text has been written to the terminal (goal: under
-// 30 ms), then plays into the menu and quits, and reads the child's peak
-// resident memory (goal: under 10 MB).
+// From exec to the title image on the terminal, and the game's peak memory:
+// the real program started on a terminal of its own, once playing to a
+// sound server of the benchmark's own (its device open) and once with no
+// sound anywhere. Each run goes to the menu and quits. Goals: title under
+// 15 ms; peak resident memory under 8 MB with sound, 5 MB without. Beside
+// them, a curses program that prints one line and waits for a key.
 //
-// Usage: game_startup [game folder] [runs]   (build/game and 20 by default)
+// Usage: game_startup [game folder] [runs]   (build/game and 10 by default)
+#include <curses.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "pty_child.h"
+
+namespace {
+
+using zarn::e2e::PtyChild;
+
+struct Runs {
+  std::vector<double> start_ms;
+  long peak_kb = 0;
+  bool device_open = false;
+  bool ok = true;
+};
+
+// Starts `body` `runs` times: the milliseconds until `shows` arrived, and
+// the largest peak resident memory. `leave` gets the child out.
+Runs measure(const std::function<int()>& body, const char* shows, int runs,
+             const std::function<void(PtyChild&)>& leave) {
+  Runs r;
+  for (int i = 0; i < runs && r.ok; ++i) {
+    auto start = zarn::bench::Clock::now();
+    PtyChild child(body);
+    if (!child.ok() || !zarn::bench::awaitText(child, shows, 5)) {
+      r.ok = false;
+      break;
+    }
+    r.start_ms.push_back(zarn::bench::msSince(start, zarn::bench::Clock::now()));
+    leave(child);
+    struct rusage usage = {};
+    if (child.wait(&usage) != 0) r.ok = false;
+    r.peak_kb = std::max(r.peak_kb, usage.ru_maxrss);
+  }
+  return r;
+}
+
+int curses_hello() {
+  initscr();
+  mvaddstr(10, 10, "Hello from curses");
+  refresh();
+  getch();
+  endwin();
+  return 0;
+}
+
+double mb(long kb) { return static_cast<double>(kb) / 1024.0; }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : "build/game";
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 20;
-  std::vector<double> startup_ms;
-  long peak_kb = 0;
-  for (int run = 0; run < runs; ++run) {
-    auto start = zarn::e2e::PtyChild::Clock::now();
-    zarn::e2e::PtyChild child([&] {
-      if (chdir(folder.c_str()) != 0) return 2;
-      execl("./zarnovelle", "zarnovelle", static_cast<char*>(nullptr));
-      return 3;
-    });
-    if (!child.ok()) return 1;
-    std::string out;
-    bool shown = child.readUntilDone(5, &out, [](const std::string& o) {
-      return o.find("Zarnovelle Trivia Game Vol.1") != std::string::npos;
-    });
-    auto seen = zarn::e2e::PtyChild::Clock::now();
-    if (!shown) {
-      std::fprintf(stderr, "game_startup: the title never came (%zu bytes)\n", out.size());
-      return 1;
-    }
-    startup_ms.push_back(std::chrono::duration<double, std::milli>(seen - start).count());
-    child.type(" ");  // to the menu
-    child.readUntilDone(
-        5, &out, [](const std::string& o) { return o.find("(Q)uit to DOS") != std::string::npos; });
-    child.type("q");
-    rusage usage{};
-    if (child.wait(&usage) != 0) {
-      std::fprintf(stderr, "game_startup: the game did not end with status 0\n");
-      return 1;
-    }
-    peak_kb = std::max(peak_kb, usage.ru_maxrss);
+  const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 10);
+  zarn::bench::Report report;
+
+  Runs naive =
+      measure(curses_hello, "Hello from curses", runs, [](PtyChild& child) { child.type("x"); });
+
+  zarn::bench::GameCopy game_folder(folder);
+  zarn::bench::SoundServer server;
+  if (!game_folder.ok() || !server.ok()) {
+    report.failed(game_folder.ok() ? "game_startup: no sound server (is pulseaudio installed?)"
+                                   : "game_startup: no game in " + folder);
+    return report.exitStatus();
   }
-  std::sort(startup_ms.begin(), startup_ms.end());
-  std::printf(
-      "start -> title image on screen: median %.1f ms, worst %.1f ms over %d runs"
-      "   (goal: under 30 ms)\n",
-      startup_ms[startup_ms.size() / 2], startup_ms.back(), runs);
-  std::printf("peak resident memory of the game: %.1f MB   (goal: under 10 MB)\n",
-              static_cast<double>(peak_kb) / 1024.0);
-  return 0;
+  bool device_open = false;
+  auto to_menu_and_quit = [&](PtyChild& child) {
+    child.type(" ");
+    zarn::bench::awaitText(child, "(Q)uit to DOS", 5);
+    device_open = device_open || server.clients() > 0;
+    child.type("q");
+  };
+  Runs sound = measure(zarn::bench::gameBody(game_folder.path(), &server),
+                       "Zarnovelle Trivia Game Vol.1", runs, to_menu_and_quit);
+  Runs silent = measure(zarn::bench::gameBody(game_folder.path(), nullptr),
+                        "Zarnovelle Trivia Game Vol.1", runs, [](PtyChild& child) {
+                          child.type(" ");
+                          zarn::bench::awaitText(child, "(Q)uit to DOS", 5);
+                          child.type("q");
+                        });
+  if (!naive.ok || !sound.ok || !silent.ok) {
+    report.failed("game_startup: a run did not show its title or did not end with status 0");
+    return report.exitStatus();
+  }
+  if (!device_open) report.failed("game_startup: the game never opened its sound device");
+
+  std::vector<double> all = sound.start_ms;
+  all.insert(all.end(), silent.start_ms.begin(), silent.start_ms.end());
+  const double med = zarn::bench::median(all);
+  report.row(
+      "start -> title image on the terminal",
+      zarn::bench::format("median %.1f ms, worst %.1f ms (%.0f runs)", med,
+                          *std::max_element(all.begin(), all.end()),
+                          static_cast<double>(all.size())),
+      "< 15 ms",
+      zarn::bench::format("curses hello: median %.1f ms", zarn::bench::median(naive.start_ms)),
+      med < 15);
+  const std::string hello = zarn::bench::format("curses hello: %.1f MB", mb(naive.peak_kb));
+  report.row("peak resident memory, sound device open",
+             zarn::bench::format("%.1f MB", mb(sound.peak_kb)), "< 8 MB", hello,
+             mb(sound.peak_kb) < 8);
+  report.row("peak resident memory, no sound", zarn::bench::format("%.1f MB", mb(silent.peak_kb)),
+             "< 5 MB", hello, mb(silent.peak_kb) < 5);
+  return report.exitStatus();
 }
