@@ -1,27 +1,31 @@
-// Bytes written to the terminal for a reference sequence of screens, the way
-// the game draws them (a title image, the menu's background filling from
-// the outside in, the menu box and its highlight moving, the board's frame
-// growing, a question, a countdown, the CORRECT banner sliding in), beside
-// the bytes that a full redraw of the screen at every update would cost.
+// Bytes written to the terminal for a 10-question game played through on
+// the real terminal platform (the board's frame growing, the heading and
+// CORRECT slides, two questions answered after two ticks), beside two
+// figures from the same run: the practical minimum, what a renderer that
+// sends only the changed cells with the least cursor and colour codes would
+// write for the same updates; and a full redraw of the screen at every
+// update. Goal: within twice the practical minimum.
 //
-// The child runs the sequence on the real terminal platform, on a
-// pseudo-terminal whose output is counted here. An update is a wait at
-// which the screen had changed since the last one; the full redraw of one
-// is what a plain renderer would send for the whole screen: the cursor home,
-// every row positioned, a colour code wherever the colours change, every
-// glyph in UTF-8.
+// The child plays on a pseudo-terminal whose output is counted here. An
+// update is a wait at which the screen had changed since the last one.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "bank/question_bank.h"
+#include "bench_support.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless/memory_file_system.h"
 #include "console/terminal/terminal_platform.h"
+#include "game/game.h"
 #include "pty_child.h"
 
 namespace {
@@ -54,10 +58,61 @@ std::string naiveRedraw(const Screen& screen) {
   return out;
 }
 
-// Passes everything to the terminal platform and counts the updates.
-class CountingPlatform : public Platform {
+// The fewest bytes that bring the terminal from `from` to `to`, as a careful
+// renderer would send them: the cursor placed only where the next changed
+// cell is not where it stands (a short move right, or an address), a colour
+// code only for the colour that changes, and the glyphs in UTF-8. The
+// cursor and colours carry over from update to update. (Blinking is left
+// out: the platform draws it by redrawing cells.)
+struct MinimalRenderer {
+  int row = -1, col = -1;
+  int fg = -1, bg = -1;
+
+  static size_t digits(int n) { return std::to_string(n).size(); }
+
+  size_t bytes(const Screen& from, const Screen& to) {
+    size_t n = 0;
+    for (int r = 1; r <= zarn::kRows; ++r) {
+      for (int c = 1; c <= zarn::kCols; ++c) {
+        const Cell& cell = to.at(r, c);
+        if (cell == from.at(r, c)) continue;
+        if (r == row && c > col && col > 0) {
+          n += 3 + digits(c - col);  // ESC [ n C
+        } else if (r != row || c != col) {
+          n += 4 + digits(r) + digits(c);  // ESC [ r ; c H
+        }
+        const int f = zarn::attrForeground(cell.attr);
+        const int b = zarn::attrBackground(cell.attr);
+        if (f != fg && b != bg) {
+          n += 8;  // ESC [ 3x ; 4x m (9x for the bright ones)
+        } else if (f != fg || b != bg) {
+          n += 5;
+        }
+        fg = f;
+        bg = b;
+        std::string glyph;
+        zarn::appendUtf8(glyph,
+                         cell.ch == 0 || cell.ch == 255 ? U' ' : zarn::cp437ToUnicode(cell.ch));
+        n += glyph.size();
+        row = r;
+        col = c == zarn::kCols ? -1 : c + 1;
+      }
+    }
+    return n;
+  }
+};
+
+// Passes everything to the terminal platform, counts the updates and plays:
+// each question answered right, most at once, two after two ticks; a key at
+// every box; the game ends at the box after the tenth question.
+class PlayingPlatform : public Platform {
  public:
-  explicit CountingPlatform(Platform& inner) : inner_(inner) {}
+  explicit PlayingPlatform(Platform& inner) : inner_(inner) {}
+
+  zarn::App* app = nullptr;
+  long updates = 0;
+  long naive_bytes = 0;
+  long minimal_bytes = 0;
 
   double now() override { return inner_.now(); }
   double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
@@ -68,135 +123,42 @@ class CountingPlatform : public Platform {
   void waitInput(double deadline, bool for_input, std::vector<Key>& keys) override {
     if (pending_.cells() != last_.cells()) {
       ++updates;
-      naive_bytes += naiveRedraw(pending_).size();
+      naive_bytes += static_cast<long>(naiveRedraw(pending_).size());
+      minimal_bytes += static_cast<long>(minimal_.bytes(last_, pending_));
       last_ = pending_;
     }
-    inner_.waitInput(deadline, for_input, keys);
+    const zarn::GameState& g = app->game;
+    if (for_input && std::isinf(deadline)) {
+      if (g.question_number > 10) throw Done{};
+      keys.push_back(" ");  // a box
+      return;
+    }
+    if (for_input && g.question_number != answering_) {
+      answering_ = g.question_number;
+      const bool late = answering_ == 3 || answering_ == 7;
+      answer_at_ = inner_.now() + (late ? 5.5 : 0.4);
+    }
+    if (for_input && inner_.now() >= answer_at_) {
+      keys.push_back(std::to_string(static_cast<int>(g.answer_positions[0])));
+      answer_at_ = std::numeric_limits<double>::infinity();
+      return;
+    }
+    inner_.waitInput(for_input ? std::min(deadline, answer_at_) : deadline, for_input, keys);
   }
   void startTone(const zarn::Tone& tone) override { inner_.startTone(tone); }
   double toneLead() const override { return inner_.toneLead(); }
   double printPace() const override { return inner_.printPace(); }
 
-  long updates = 0;
-  long naive_bytes = 0;
+  struct Done {};
 
  private:
   Platform& inner_;
   Screen pending_;
   Screen last_;
+  MinimalRenderer minimal_;
+  float answering_ = 0;
+  double answer_at_ = std::numeric_limits<double>::infinity();
 };
-
-std::string titleImage() {
-  std::string image = {'\xFD', 0, 0, 0, 0, static_cast<char>(4000 & 0xFF), 4000 >> 8};
-  for (int i = 0; i < 2000; ++i) {
-    int row = i / 80;
-    int col = i % 80;
-    const char shades[] = "\xDB\xB2\xB1\xB0 ";
-    image.push_back(shades[(row * 3 + col / 7) % 5]);
-    image.push_back(static_cast<char>(((row / 5) << 4) | (8 + (col / 10) % 8)));
-  }
-  return image;
-}
-
-void referenceSequence(Console& c) {
-  // The title image, then the prompt.
-  c.loadScreenImage("title.scr");
-  c.setColor(14, 0);
-  c.locate(24, 30);
-  c.printText("Press any key...");
-  c.pollEvents();
-
-  // The menu: its background fills from the outside in, cell by cell on
-  // the sides, a row at a time at the top and bottom.
-  c.setColor(7, 1);
-  c.clearScreen();
-  for (int ring = 0; ring < 12; ++ring) {
-    int top = 1 + ring;
-    int bottom = 25 - ring;
-    int left = 1 + ring * 3;
-    int right = 80 - ring * 3;
-    c.setColor(9 + ring % 6, 1);
-    c.locate(top, left);
-    c.printText(std::string(right - left + 1, '\xC5'));
-    c.locate(bottom, left);
-    c.printText(std::string(right - left + (bottom == 25 && right == 80 ? 0 : 1), '\xC5'));
-    for (int row = top + 1; row < bottom; ++row) {
-      c.locate(row, left);
-      c.printText("\xC5\xC5\xC5");
-      c.locate(row, right - 2);
-      c.printText("\xC5\xC5\xC5");
-    }
-  }
-  const char* items[] = {"(P)lay Game", "(I)nstructions", "(H)ighscores", "(Q)uit to DOS"};
-  c.setColor(15, 1);
-  for (int row = 6; row <= 16; ++row) {
-    c.locate(row, 22);
-    c.printText("\xB3" + std::string(29, ' ') + "\xB3");
-  }
-  for (int i = 0; i < 4; ++i) {
-    c.locate(8 + i, 24);
-    c.printText(items[i]);
-  }
-  // The highlight moves down three times and back up.
-  int selected = 0;
-  for (int step : {1, 1, 1, -1, -1, -1}) {
-    c.setColor(15, 1);
-    c.locate(8 + selected, 23);
-    c.printText(std::string(" ") + items[selected] + "  ");
-    selected += step;
-    c.setColor(1, 7);
-    c.locate(8 + selected, 23);
-    c.printText(std::string(">") + items[selected] + "  ");
-  }
-
-  // The board: its frame grows from the top left corner.
-  c.setColor(7, 0);
-  c.clearScreen();
-  c.setColor(11, 0);
-  for (int col = 1; col <= 79; col += 6) {
-    c.locate(1, col);
-    c.printText(std::string(std::min(6, 80 - col), '\xCD'));
-  }
-  for (int row = 2; row <= 22; ++row) {
-    c.locate(row, 1);
-    c.printText("\xBA");
-    c.locate(row, 80);
-    c.printText("\xBA");
-  }
-  for (int col = 1; col <= 79; col += 6) {
-    c.locate(23, col);
-    c.printText(std::string(std::min(6, 80 - col), '\xCD'));
-  }
-  // A question and its answers.
-  c.setColor(15, 0);
-  c.locate(5, 5);
-  c.printText("Which harbour did the Marenne sisters sail from in the first season?");
-  c.locate(6, 5);
-  c.printText("(Think of the storm in the second episode.)");
-  const char* answers[] = {"A. Port Velour", "B. Calloway Sound", "C. Ostrel Bay",
-                           "D. The Grey Quay"};
-  for (int i = 0; i < 4; ++i) {
-    c.setColor(14, 0);
-    c.locate(9 + 2 * i, 10);
-    c.printText(answers[i]);
-  }
-  // The countdown: the bonus and a mark each second.
-  for (int tick = 0; tick < 10; ++tick) {
-    c.setColor(15, 4);
-    c.locate(3, 70);
-    c.printText(" " + std::to_string(100 - 10 * tick) + " ");
-    c.setColor(12, 0);
-    c.locate(20, 20 + 4 * tick);
-    c.printText("\xDB\xDB");
-  }
-  // CORRECT slides in from the left.
-  c.setColor(10, 0);
-  for (int col = 1; col <= 36; ++col) {
-    c.locate(18, col);
-    c.printText(" CORRECT");
-  }
-  c.finish();
-}
 
 int child(int report_fd, int ack_fd) {
   std::string error;
@@ -205,44 +167,52 @@ int child(int report_fd, int ack_fd) {
     std::fprintf(stderr, "terminal_output: %s\n", error.c_str());
     return 1;
   }
-  CountingPlatform counting(*terminal);
+  PlayingPlatform playing(*terminal);
   zarn::MemoryFileSystem files;
-  files.files["title.scr"] = titleImage();
   {
-    Console console(counting, files);
-    referenceSequence(console);
+    Console console(playing, files);
+    zarn::App app(console);
+    app.display_mode.value = 1;
+    zarn::fillQuestionBank(app.bank);
+    playing.app = &app;
+    console.setColor(15, 0);
+    console.clearScreen();
+    try {
+      zarn::startGame(app);
+    } catch (const PlayingPlatform::Done&) {
+    }
   }
-  std::string report =
-      std::to_string(counting.updates) + " " + std::to_string(counting.naive_bytes) + "\n";
+  std::string report = std::to_string(playing.updates) + " " + std::to_string(playing.naive_bytes) +
+                       " " + std::to_string(playing.minimal_bytes) + "\n";
   if (write(report_fd, report.data(), report.size()) < 0) return 1;
   char ack = 0;
-  if (read(ack_fd, &ack, 1) != 1) return 1;  // the parent has counted the sequence
+  if (read(ack_fd, &ack, 1) != 1) return 1;  // the parent has counted the game
   return 0;                                  // the last screen is printed back on the way out
 }
 
 }  // namespace
 
 int main() {
-  int report[2];
+  int to_parent[2];
   int ack[2];
-  if (pipe(report) != 0 || pipe(ack) != 0) return 1;
+  if (pipe(to_parent) != 0 || pipe(ack) != 0) return 1;
   PtyChild kid([&] {
-    close(report[0]);
+    close(to_parent[0]);
     close(ack[1]);
-    return child(report[1], ack[0]);
+    return child(to_parent[1], ack[0]);
   });
   if (!kid.ok()) return 1;
-  close(report[1]);
+  close(to_parent[1]);
   close(ack[0]);
 
   std::string out;
   std::string line;
   for (;;) {
     kid.readFor(0.02, &out);
-    pollfd p{report[0], POLLIN, 0};
+    pollfd p{to_parent[0], POLLIN, 0};
     if (poll(&p, 1, 0) > 0) {
       char buf[128];
-      ssize_t n = read(report[0], buf, sizeof buf);
+      ssize_t n = read(to_parent[0], buf, sizeof buf);
       if (n <= 0) break;
       line.append(buf, static_cast<size_t>(n));
       if (line.find('\n') != std::string::npos) break;
@@ -259,16 +229,20 @@ int main() {
     std::fprintf(stderr, "terminal_output: the child failed (%d)\n", status);
     return 1;
   }
-  long updates = std::atol(line.c_str());
-  long naive = std::atol(line.c_str() + line.find(' '));
-  std::printf("reference sequence: %ld updates\n", updates);
-  std::printf(
-      "  written by the terminal platform: %8zu bytes (%.0f per update), start-up included\n",
-      sequence_bytes, static_cast<double>(sequence_bytes) / updates);
-  std::printf("  full redraw at every update:      %8ld bytes (%.0f per update)\n", naive,
-              static_cast<double>(naive) / updates);
-  std::printf("  ratio:                            %8.1f x fewer\n",
-              static_cast<double>(naive) / static_cast<double>(sequence_bytes));
-  std::printf("  the last screen printed back at exit: %zu bytes\n", rest.size());
-  return 0;
+  long updates = 0, naive = 0, minimal = 0;
+  if (std::sscanf(line.c_str(), "%ld %ld %ld", &updates, &naive, &minimal) != 3 || minimal <= 0) {
+    std::fprintf(stderr, "terminal_output: no report from the child\n");
+    return 1;
+  }
+  zarn::bench::Report report;
+  const double ratio = static_cast<double>(sequence_bytes) / static_cast<double>(minimal);
+  report.row("bytes to the terminal, 10-question game",
+             zarn::bench::format("%.0f bytes in %.0f updates, %.2f x the practical minimum of %.0f",
+                                 static_cast<double>(sequence_bytes), static_cast<double>(updates),
+                                 ratio, static_cast<double>(minimal)),
+             "< 2 x the minimum",
+             zarn::bench::format("full redraw per update: %.0f bytes", static_cast<double>(naive)),
+             ratio < 2);
+  std::printf("the last screen printed back at exit: %zu bytes\n", rest.size());
+  return report.exitStatus();
 }

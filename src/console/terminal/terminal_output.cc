@@ -154,6 +154,7 @@ void TerminalPlatform::State::repaint() {
     drawNotice();
   }
   clearok(curscr, TRUE);  // every cell goes out again
+  full_repaint = true;
   dirty = true;
 }
 
@@ -173,8 +174,19 @@ void TerminalPlatform::State::checkSize(bool repaint_anyway) {
 
 void TerminalPlatform::State::flush() {
   if (!dirty) return;
-  wnoutrefresh(stdscr);
-  doupdate();
+  // curses' own update resets the attributes after every one, and redraws
+  // nothing it need not; it is kept for whole repaints (start, resize,
+  // return from a stop) and the size notice, where it also re-enters its
+  // mode. In between, only the changed cells go out, from here.
+  wnoutrefresh(stdscr);  // stdscr counts as shown, so reading a key draws nothing
+  if (full_repaint || !fits || !canRenderDirectly() || isendwin()) {
+    cursesTakesOver();
+    doupdate();
+    full_repaint = false;
+    renderedByCurses();
+  } else {
+    render();
+  }
   dirty = false;
 }
 

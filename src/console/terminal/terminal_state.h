@@ -93,8 +93,23 @@ struct TerminalPlatform::State {
   Screen shown;  // the last presented screen
   bool has_blink = false;
   bool blink_visible = true;
-  bool fits = true;   // the terminal holds 80 x 25
-  bool dirty = true;  // curses holds changes the terminal has not had
+  bool fits = true;          // the terminal holds 80 x 25
+  bool dirty = true;         // curses holds changes the terminal has not had
+  bool full_repaint = true;  // the next update redraws everything through curses
+
+  // What each cell shows on the terminal, as far as the direct renderer
+  // knows (nothing after a repaint by curses that it has not seen).
+  struct OnTerminal {
+    unsigned char ch = ' ';
+    int pair = 0;
+    bool bold = false;
+    bool reverse = false;
+    bool operator==(const OnTerminal&) const = default;
+  };
+  std::array<std::optional<OnTerminal>, kRows * kCols> on_terminal;
+  int cursor_row = -1;  // where the renderer left the cursor, or -1
+  int cursor_col = -1;
+  bool rendered_since_curses = false;
 
   int wake_read = -1;
   int wake_write = -1;
@@ -137,6 +152,13 @@ struct TerminalPlatform::State {
   void repaint();
   void checkSize(bool repaint_anyway);
   void flush();
+
+  // terminal_render.cc
+  bool canRenderDirectly() const;
+  void render();            // writes the cells that changed since the last update
+  void renderedByCurses();  // after curses has drawn it all itself
+  void cursesTakesOver();   // before curses writes to the terminal again
+  OnTerminal wanted(int index) const;
   void updateBlink(double t);
   // The next time the blinking cells change, or infinity when none blink.
   double nextBlinkChange(double t) const;
