@@ -1,8 +1,7 @@
 // The whole program on the headless platform: title, menu, a perfect
 // 100-question game, congratulations, results, name entry, the save, and
-// quit. Reports the CPU time of the game part (goal: under 50 ms), the
-// virtual time it covered, and the peak resident memory of the process
-// (goal: under 10 MB).
+// quit. Reports the CPU time of the run (goal: under 50 ms) beside the
+// time the same game takes when played in real time (its virtual time).
 //
 // Usage: game_headless [game folder]   (build/game by default)
 #include <sys/resource.h>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "bank/question_bank.h"
+#include "bench_support.h"
 #include "console/headless/headless_platform.h"
 #include "console/headless/memory_file_system.h"
 #include "shell/program.h"
@@ -101,11 +101,19 @@ int main(int argc, char** argv) {
 
   rusage usage;
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("questions answered correctly: %d (exit status %d)\n", answered, status);
-  std::printf("virtual time covered:         %.1f s, %zu tones\n", platform.now(),
-              platform.tones().size());
-  std::printf("CPU time of the whole run:    %.1f ms   (goal: under 50 ms)\n", cpu * 1e3);
-  std::printf("peak resident memory:         %.1f MB   (goal: under 10 MB)\n",
-              usage.ru_maxrss / 1024.0);
-  return answered == 100 && status == 0 ? 0 : 1;
+  std::printf(
+      "questions answered correctly: %d (exit status %d); virtual time covered %.1f s, "
+      "%zu tones\n",
+      answered, status, platform.now(), platform.tones().size());
+  zarn::bench::Report report;
+  if (answered != 100 || status != 0) {
+    report.failed("game_headless: the scripted player did not get through the whole game");
+    return report.exitStatus();
+  }
+  report.row("one 100-question game on the headless platform, CPU",
+             zarn::bench::format("%.1f ms", cpu * 1e3), "< 50 ms",
+             zarn::bench::format("the same game played in real time: %.0f s", platform.now()),
+             cpu < 0.05);
+  std::printf("peak resident memory of the headless run: %.1f MB\n", usage.ru_maxrss / 1024.0);
+  return report.exitStatus();
 }
