@@ -1,0 +1,55 @@
+// What the program writes to its terminal for one small change: the real
+// game on a pseudo-terminal of its own, its bytes read back as they come.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "pty_child.h"
+#include "run_folder.h"
+
+namespace zarn::e2e {
+namespace {
+
+bool readUntilText(PtyChild& child, const std::string& text, std::string* out) {
+  out->clear();
+  return child.readUntilDone(
+      5, out, [&](const std::string& s) { return s.find(text) != std::string::npos; });
+}
+
+// A menu arrow moves the highlight: the two items' cells go out, each run
+// placed and coloured once, and nothing resets the attributes after them
+// (curses' own update ends every time with sgr0 and the default colours).
+TEST(TerminalOutputE2e, AMenuArrowSendsItsChangeAndNoReset) {
+  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  ASSERT_TRUE(folder.ok());
+  const std::string dir = folder.options().working_dir;
+  PtyChild game([&] {
+    if (chdir(dir.c_str()) != 0) return 2;
+    execl(ZARN_GAME_DIR "/zarnovelle", "zarnovelle", static_cast<char*>(nullptr));
+    return 3;
+  });
+  ASSERT_TRUE(game.ok());
+  std::string out;
+  ASSERT_TRUE(readUntilText(game, "Zarnovelle Trivia Game Vol.1", &out));
+  game.type(" ");
+  ASSERT_TRUE(readUntilText(game, "(Q)uit to DOS", &out));
+  game.readUntilQuiet(0.3, 5, &out);
+
+  for (const char* key : {"\x1bOB", "\x1bOA"}) {
+    out.clear();
+    game.type(key);
+    game.readUntilQuiet(0.2, 2, &out);
+    EXPECT_NE(out.find(">("), std::string::npos) << out;
+    EXPECT_EQ(out.find("\x1b[m"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\x1b[39;49m"), std::string::npos) << out;
+    // Two runs of 16 or 17 cells, two addresses and two colour changes.
+    EXPECT_LT(out.size(), 80u) << out;
+  }
+  game.type("q");
+  struct rusage usage = {};
+  EXPECT_EQ(game.wait(&usage), 0);
+}
+
+}  // namespace
+}  // namespace zarn::e2e
