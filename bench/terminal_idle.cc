@@ -6,7 +6,11 @@
 // waiting on the same kind of terminal: a busy poll of curses, curses'
 // timeout(10), and one blocking poll.
 //
-// Usage: terminal_idle [seconds per state] [game folder]   (5 and build/game)
+// Usage: terminal_idle [seconds per state] [game folder]   (10 and build/game)
+//
+// A window starts as soon as the state is drawn, so it includes what the
+// sound server spends winding down after the state's tones (PulseAudio's
+// suspend-on-idle waits 5 s); the countdown's window ends before its 13 s.
 #include <curses.h>
 #include <poll.h>
 #include <unistd.h>
@@ -72,7 +76,7 @@ double naivePercent(const std::function<void()>& wait, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double window = std::clamp(argc > 1 ? std::atof(argv[1]) : 5.0, 1.0, 8.0);
+  const double window = std::clamp(argc > 1 ? std::atof(argv[1]) : 10.0, 1.0, 10.0);
   const std::string folder = argc > 2 ? argv[2] : "build/game";
   zarn::bench::Report report;
 
