@@ -15,6 +15,7 @@ using namespace terminal;
 void TerminalPlatform::State::suspend() {
   g_suspend = 0;
   holdClock(true);
+  cursesTakesOver();  // so endwin() leaves the cursor on the bottom row
   endwin();
   // Stop for real: the default action, then our handler again on the way
   // back.
