@@ -6,11 +6,12 @@
 // waiting on the same kind of terminal: a busy poll of curses, curses'
 // timeout(10), and one blocking poll.
 //
-// Usage: terminal_idle [seconds per state] [game folder]   (10 and build/game)
+// Usage: terminal_idle [seconds per state] [game folder]   (20 and build/game)
 //
 // A window starts as soon as the state is drawn, so it includes what the
 // sound server spends winding down after the state's tones (PulseAudio's
-// suspend-on-idle waits 5 s); the countdown's window ends before its 13 s.
+// suspend-on-idle waits 5 s); the countdown's window is the rest of its
+// 13 s, ticks and their tones included.
 #include <curses.h>
 #include <poll.h>
 #include <unistd.h>
@@ -76,7 +77,7 @@ double naivePercent(const std::function<void()>& wait, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double window = std::clamp(argc > 1 ? std::atof(argv[1]) : 10.0, 1.0, 10.0);
+  const double window = std::clamp(argc > 1 ? std::atof(argv[1]) : 20.0, 1.0, 60.0);
   const std::string folder = argc > 2 ? argv[2] : "build/game";
   zarn::bench::Report report;
 
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
         while (getch() == ERR) {
         }
       },
-      window);
+      std::min(window, 10.0));
   const double blocking = naivePercent(
       [] {
         pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -125,12 +126,13 @@ int main(int argc, char** argv) {
     const char* key;    // typed to reach the state
     const char* shows;  // what the state has on screen once drawn
     double draw_time;   // the longest it may take to get there
+    double longest;     // the longest window the state lasts for
   };
   const State states[] = {
-      {"title, prompt shown", "", "Press any key...", 8},
-      {"menu", " ", "(Q)uit to DOS", 5},
-      {"countdown", "p", "Enter Answer (1-4)?", 10},
-      {"box after the countdown", "", "Press Any Key...", 20},
+      {"title, prompt shown", "", "Press any key...", 8, 1e9},
+      {"menu", " ", "(Q)uit to DOS", 5, 1e9},
+      {"countdown", "p", "Enter Answer (1-4)?", 10, 12},
+      {"box after the countdown", "", "Press Any Key...", 20, 1e9},
   };
   bool device_open = false;
   for (const State& s : states) {
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
     std::string sink;
     game.readUntilQuiet(0.3, 3, &sink);  // the rest of its drawing and tones
     device_open = device_open || server.clients() > 0;
-    Share share = measureWindow(game, server.pid(), window);
+    Share share = measureWindow(game, server.pid(), std::min(window, s.longest));
     const double pct = share.percent();
     report.row(std::string("idle CPU, ") + s.name + ", game + sound server",
                zarn::bench::format(
