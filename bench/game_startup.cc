@@ -61,7 +61,7 @@ int curses_hello() {
   return 0;
 }
 
-double mb(long kb) { return static_cast<double>(kb) / 1024.0; }
+double mib(long kb) { return static_cast<double>(kb) / 1024.0; }
 
 }  // namespace
 
@@ -112,11 +112,11 @@ int main(int argc, char** argv) {
       "< 15 ms",
       zarn::bench::format("curses hello: median %.1f ms", zarn::bench::median(naive.start_ms)),
       med < 15);
-  const std::string hello = zarn::bench::format("curses hello: %.1f MB", mb(naive.peak_kb));
+  const std::string hello = zarn::bench::format("curses hello: %.1f MiB", mib(naive.peak_kb));
   report.row("peak resident memory, sound device open",
-             zarn::bench::format("%.1f MB", mb(sound.peak_kb)), "< 8 MB", hello,
-             mb(sound.peak_kb) < 8);
-  report.row("peak resident memory, no sound", zarn::bench::format("%.1f MB", mb(silent.peak_kb)),
-             "< 5 MB", hello, mb(silent.peak_kb) < 5);
+             zarn::bench::format("%.1f MiB", mib(sound.peak_kb)), "< 8 MiB", hello,
+             mib(sound.peak_kb) < 8);
+  report.row("peak resident memory, no sound", zarn::bench::format("%.1f MiB", mib(silent.peak_kb)),
+             "< 5 MiB", hello, mib(silent.peak_kb) < 5);
   return report.exitStatus();
 }
