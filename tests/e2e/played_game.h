@@ -22,7 +22,8 @@ inline bool menuDrawn(const TermScreen& screen) {
 }
 
 // The question on the board, once it is fully shown: its bank entry (by
-// its four answers on rows 11 to 14) and the key of the right answer.
+// its question's first line and its four answers on rows 11 to 14; two
+// entries may offer the same four answers) and the key of the right answer.
 struct ShownQuestion {
   int entry = 0;
   char right_key = 0;
@@ -33,6 +34,7 @@ inline std::optional<ShownQuestion> shownQuestion(const TermScreen& screen,
   if (!screen.contains("Enter Answer (1-4)?")) return std::nullopt;
   for (int n = 1; n <= 100; ++n) {
     const QuestionEntry& e = bank.entry(n);
+    if (!screen.contains(cp437ToUtf8(e.question_lines[0]))) continue;
     ShownQuestion q{n, 0};
     bool all = true;
     for (size_t a = 0; a < 4 && all; ++a) {
