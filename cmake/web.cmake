@@ -15,14 +15,7 @@ add_link_options(-fexceptions)
 # This Emscripten's libc++ has no std::bit_cast; the header supplies it.
 add_compile_options(-include ${CMAKE_SOURCE_DIR}/src/console/web/bit_cast_compat.h)
 
-set(ZARN_BANK_SOURCE ${CMAKE_SOURCE_DIR}/src/bank/questions.txt)
-set(ZARN_BANK_GENERATED ${CMAKE_BINARY_DIR}/generated/question_text.cc)
-add_custom_command(
-  OUTPUT ${ZARN_BANK_GENERATED}
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${ZARN_BANK_SOURCE} -DOUTPUT=${ZARN_BANK_GENERATED}
-          -DSYMBOL=kQuestionText -P ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
-  DEPENDS ${ZARN_BANK_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
-  COMMENT "Embedding the question bank")
+include(${CMAKE_SOURCE_DIR}/cmake/bank.cmake)
 
 add_library(zarn_cp437 STATIC src/console/cp437.cc)
 target_include_directories(zarn_cp437 PUBLIC src)

@@ -4,8 +4,6 @@
 #include <curses.h>
 #include <signal.h>
 
-#include <cstring>
-
 #include "console/terminal/terminal_state.h"
 
 namespace zarn {
@@ -19,16 +17,7 @@ void TerminalPlatform::State::suspend() {
   endwin();
   // Stop for real: the default action, then our handler again on the way
   // back.
-  struct sigaction dfl;
-  std::memset(&dfl, 0, sizeof dfl);
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGTSTP, &dfl, nullptr);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  raise(SIGTSTP);
+  raiseByDefault(SIGTSTP);
   struct sigaction ours = handlerAction();
   sigaction(SIGTSTP, &ours, nullptr);
   g_continued = 0;

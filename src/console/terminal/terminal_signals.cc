@@ -129,6 +129,19 @@ struct sigaction handlerAction() {
   return sa;
 }
 
+void raiseByDefault(int signo) {
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(signo, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signo);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signo);
+}
+
 // std::terminate does not unwind, so no destructor would restore the
 // terminal.
 [[noreturn]] void restoreAndTerminate() {
@@ -197,16 +210,7 @@ void endBySignal(int status) {
   int signo = status - 128;
   if (!endsTheProgram(signo)) return;
   std::fflush(nullptr);
-  struct sigaction dfl;
-  std::memset(&dfl, 0, sizeof dfl);
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(signo, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signo);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signo);
+  raiseByDefault(signo);
 }
 
 }  // namespace zarn

@@ -65,6 +65,9 @@ struct sigaction handlerAction();
 // and set to hand the terminal back: the terminal's modes from before curses
 // and the sequences that leave its screen. Called once curses has started.
 void prepareEmergencyRestore(const struct termios& shell_modes);
+// Sends `signo` to this process with its default action and unblocked (a
+// stop, or the end of the program); our handler, if any, is not restored.
+void raiseByDefault(int signo);
 // Restores the terminal when an exception escapes main, then terminates.
 [[noreturn]] void restoreAndTerminate();
 
