@@ -49,10 +49,23 @@ struct Started {
   TmuxSession session;
 };
 
+// termcheck's whole screen has reached the terminal: its ready line at the
+// top and, last of a repaint, the bottom right corner (in whatever glyph the
+// terminal's character set gives it).
+bool wholeScreen(const TermScreen& t) {
+  return t.contains(kReady) && t.rows() >= kBottomRow && t.cols() >= 80 &&
+         t.at(kBottomRow, 80).ch != U' ';
+}
+
+// Waits until termcheck's whole screen is on the terminal (again).
+void waitForWholeScreen(TmuxSession& s) {
+  ASSERT_TRUE(s.waitFor(wholeScreen)) << s.screen().text();
+}
+
 // Starts termcheck and waits until it has drawn everything.
 void startAndWait(TmuxSession& s) {
   ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.waitForText(kReady)) << s.screen().text();
+  waitForWholeScreen(s);
 }
 
 // Every glyph in light grey on black, and the bottom row with its corner.
@@ -445,7 +458,7 @@ TEST(TerminalPlatformE2e, CtrlZHandsTheTerminalBackAndFgRepaints) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - stop_start).count();
 
   s.signalJob(SIGCONT);
-  ASSERT_TRUE(s.waitForText(kReady));
+  waitForWholeScreen(s);
   expectGlyphTable(s.screen());
   expectColourTable(s.screen(), true);
   // The clock goes on from where it stood: its next tick shows one second
@@ -475,7 +488,7 @@ TEST(TerminalPlatformE2e, ASmallWindowShowsANoticeAndTheScreenComesBackWhole) {
   EXPECT_FALSE(s.screen().contains("0123456789ABCDEF"));
 
   s.resize(80, 25);
-  ASSERT_TRUE(s.waitForText(kReady)) << s.screen().text();
+  waitForWholeScreen(s);
   EXPECT_FALSE(s.screen().contains("Please enlarge"));
   expectGlyphTable(s.screen());
   expectColourTable(s.screen(), true);
@@ -483,7 +496,7 @@ TEST(TerminalPlatformE2e, ASmallWindowShowsANoticeAndTheScreenComesBackWhole) {
   // Larger than needed: the screen stays at the top left.
   s.resize(100, 30);
   ASSERT_TRUE(s.waitFor([](const TermScreen& t) { return t.cols() == 100; }));
-  ASSERT_TRUE(s.waitForText(kReady));
+  waitForWholeScreen(s);
   expectGlyphTable(s.screen());
   expectColourTable(s.screen(), true);
   EXPECT_EQ(s.screen().rowText(26), "");
