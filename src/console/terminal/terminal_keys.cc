@@ -1,5 +1,6 @@
 #include "console/terminal/terminal_keys.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -260,6 +261,32 @@ Key tildeKey(const std::vector<long>& n, int mods) {
 }
 
 // A lone introducer that timed out was Alt with its key.
+// The final bytes ESC [ and ESC O share: the arrows (rxvt's lower-case ones
+// with `lower_mods` added), Home, End, the keypad's centre and F1-F4.
+std::optional<Key> cursorFinal(unsigned char f, int mods, int lower_mods) {
+  constexpr std::string_view kArrows = "ABCD";
+  constexpr Nav kArrowNavs[] = {kUp, kDown, kRight, kLeft};
+  if (size_t at = kArrows.find(static_cast<char>(f)); at != std::string_view::npos) {
+    return navKey(kArrowNavs[at], mods);
+  }
+  if (f >= 'a' && f <= 'd') return navKey(kArrowNavs[f - 'a'], mods | lower_mods);
+  switch (f) {
+    case 'H':
+      return navKey(kHome, mods);
+    case 'F':
+      return navKey(kEnd, mods);
+    case 'E':
+      return navKey(kCentre, mods);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return functionKey(f - 'P' + 1, mods);
+    default:
+      return std::nullopt;
+  }
+}
+
 Step cutShort(std::string_view b, size_t start, size_t introducer) {
   if (start == b.size()) return key(b.size(), altKey(static_cast<unsigned char>(b[introducer])));
   return key(b.size(), otherKey());
@@ -299,36 +326,11 @@ Step parseCsi(std::string_view b, size_t start, bool final) {
   if (is_private || has_intermediate) return key(used, otherKey());
   const std::vector<long> n = numbers(params);
   const int mods = modifiersOf(n, 1);
+  // rxvt's lower-case arrows are Shift + arrows here.
+  if (std::optional<Key> k = cursorFinal(f, mods, kShift)) return key(used, std::move(*k));
   switch (f) {
-    case 'A':
-      return key(used, navKey(kUp, mods));
-    case 'B':
-      return key(used, navKey(kDown, mods));
-    case 'C':
-      return key(used, navKey(kRight, mods));
-    case 'D':
-      return key(used, navKey(kLeft, mods));
-    // rxvt's Shift + arrows.
-    case 'a':
-      return key(used, navKey(kUp, mods | kShift));
-    case 'b':
-      return key(used, navKey(kDown, mods | kShift));
-    case 'c':
-      return key(used, navKey(kRight, mods | kShift));
-    case 'd':
-      return key(used, navKey(kLeft, mods | kShift));
-    case 'H':
-      return key(used, navKey(kHome, mods));
-    case 'F':
-      return key(used, navKey(kEnd, mods));
-    case 'E':
     case 'G':
       return key(used, navKey(kCentre, mods));
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return key(used, functionKey(f - 'P' + 1, mods));
     case 'Z':
       return key(used, scanKey(15));  // Shift-Tab
     case 'I':
@@ -368,35 +370,9 @@ Step parseSs3(std::string_view b, size_t start, bool final) {
   if (size_t at = kKeypad.find(static_cast<char>(f)); at != std::string_view::npos) {
     return key(used, modifiedCharKey(kKeypadChars[at], mods));
   }
+  // rxvt's lower-case arrows are Ctrl + arrows here.
+  if (std::optional<Key> k = cursorFinal(f, mods, kCtrl)) return key(used, std::move(*k));
   switch (f) {
-    case 'A':
-      return key(used, navKey(kUp, mods));
-    case 'B':
-      return key(used, navKey(kDown, mods));
-    case 'C':
-      return key(used, navKey(kRight, mods));
-    case 'D':
-      return key(used, navKey(kLeft, mods));
-    // rxvt's Ctrl + arrows.
-    case 'a':
-      return key(used, navKey(kUp, mods | kCtrl));
-    case 'b':
-      return key(used, navKey(kDown, mods | kCtrl));
-    case 'c':
-      return key(used, navKey(kRight, mods | kCtrl));
-    case 'd':
-      return key(used, navKey(kLeft, mods | kCtrl));
-    case 'H':
-      return key(used, navKey(kHome, mods));
-    case 'F':
-      return key(used, navKey(kEnd, mods));
-    case 'E':
-      return key(used, navKey(kCentre, mods));
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return key(used, functionKey(f - 'P' + 1, mods));
     case 'M':
       return key(used, Key("\r"));  // keypad Enter
     case 'I':
