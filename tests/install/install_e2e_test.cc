@@ -135,8 +135,10 @@ class Launcher : public testing::Test {
   }
   void SetUp() override { ASSERT_EQ(install_error_, ""); }
 
-  static std::string launcher() { return (prefix_->path() / "bin/zarnovelle").string(); }
-  static fs::path data() { return prefix_->path() / "share/zarnovelle"; }
+  static std::string launcher() {
+    return (prefix_->path() / ZARN_COMMANDDIR / "zarnovelle").string();
+  }
+  static fs::path data() { return prefix_->path() / ZARN_DATADIR; }
 
   static TempFolder* prefix_;
   static std::string install_error_;
@@ -150,16 +152,19 @@ TEST_F(Launcher, OptionsAndUnknownArguments) {
     std::vector<std::string> args;
     int status;
     std::string out;  // the start of standard output
-    bool usage_on_stderr;
+    std::string err;  // the line before the usage line, if any
   };
+  const std::string usage = "usage: zarnovelle [--help | --version]\n";
   const std::vector<Case> cases = {
-      {{"--help"}, 0, "usage: zarnovelle [--help | --version]\n", false},
-      {{"--version"}, 0, "zarnovelle 1.0\n", false},
-      {{"--bogus"}, 2, "", true},
-      {{"-h"}, 2, "", true},
-      {{"play"}, 2, "", true},
-      {{"--help", "--version"}, 2, "", true},
-      {{""}, 2, "", true},
+      {{"--help"}, 0, usage, ""},
+      {{"--version"}, 0, std::string("zarnovelle ") + ZARN_VERSION + "\n", ""},
+      {{"--bogus"}, 2, "", "zarnovelle: unknown option '--bogus'\n"},
+      {{"-h"}, 2, "", "zarnovelle: unknown option '-h'\n"},
+      {{"--help=x"}, 2, "", "zarnovelle: unknown option '--help=x'\n"},
+      {{"play"}, 2, "", "zarnovelle: unexpected argument 'play' (the game takes none)\n"},
+      {{"--help", "--version"}, 2, "", "zarnovelle: unexpected argument '--version'\n"},
+      {{"--version", "x y"}, 2, "", "zarnovelle: unexpected argument 'x y'\n"},
+      {{""}, 2, "", "zarnovelle: unexpected argument '' (the game takes none)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "first argument '" << c.args[0] << "', " << c.args.size());
@@ -172,7 +177,7 @@ TEST_F(Launcher, OptionsAndUnknownArguments) {
     } else {
       EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
     }
-    EXPECT_EQ(r.err, c.usage_on_stderr ? "usage: zarnovelle [--help | --version]\n" : "");
+    EXPECT_EQ(r.err, c.err.empty() ? "" : c.err + usage);
   }
 }
 
