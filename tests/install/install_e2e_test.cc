@@ -5,10 +5,13 @@
 // Launcher.*: against an install of this build under a scratch prefix
 // (cmake --install), everywhere. InstalledPackage.*: against the Debian
 // package installed on this machine (label "package"; CI runs it after
-// apt-get install ./build/zarnovelle_*.deb, and it fails where the package
-// is not installed). It reinstalls the package, so it needs root.
+// ./check package and apt-get install ./build-package/zarnovelle_*.deb, and
+// it fails where the package is not installed). It reinstalls the package
+// and plays as another user, so it needs root.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,17 +73,18 @@ std::string withLastRow(const std::string& table, const std::string& name, int s
   return table.substr(0, end + 2) + name + "\r\n " + std::to_string(score) + " \r\n";
 }
 
-// Starts `launcher` in tmux from `folder` for the player with `home`, plays
-// two quick right answers (200 points, which beats the stock table's last
-// row) and three wrong ones, and enters kPlayer.
-void playAGameOnTheTable(const std::string& launcher, const fs::path& home,
+// Starts `command` (the launcher, or a command that runs it) in tmux from
+// `folder` for the player with `home`, plays two quick right answers (200
+// points, which beats the stock table's last row) and three wrong ones, and
+// enters kPlayer.
+void playAGameOnTheTable(const std::vector<std::string>& command, const fs::path& home,
                          const fs::path& folder) {
   QuestionBank bank;
   fillQuestionBank(bank);
   TmuxOptions options;
   options.working_dir = folder.string();
   options.env = playerEnv(home);
-  TmuxSession s({launcher}, options);
+  TmuxSession s(command, options);
   ASSERT_TRUE(s.ok()) << s.error();
   ASSERT_TRUE(s.waitForText("Press any key...", 15)) << s.screen().text();
   EXPECT_TRUE(s.screen().contains("Zarnovelle")) << s.screen().text();
@@ -241,7 +245,7 @@ TEST_F(Launcher, PlaysFromAnUnrelatedFolderAndKeepsTheTableInThePlayersFolder) {
   TempFolder home;
   TempFolder elsewhere;
   ASSERT_FALSE(home.path().empty() || elsewhere.path().empty());
-  playAGameOnTheTable(launcher(), home.path(), elsewhere.path());
+  playAGameOnTheTable({launcher()}, home.path(), elsewhere.path());
   ASSERT_FALSE(HasFatalFailure());
   const std::string table = slurp(home.path() / ".local/share/zarnovelle/highscor.sys");
   EXPECT_EQ(table, withLastRow(slurp(data() / "highscor.sys"), kPlayer, 200));
@@ -252,23 +256,36 @@ TEST_F(Launcher, PlaysFromAnUnrelatedFolderAndKeepsTheTableInThePlayersFolder) {
 
 // --- The Debian package installed on this machine -----------------------------
 
-TEST(InstalledPackage, PlaysFromPathAndKeepsTheTableAcrossAReinstall) {
+// The installed launcher, found on the PATH as a player finds it (Debian's
+// PATH for users has /usr/games).
+std::string installedLauncher() {
   ProcessResult which = runWithoutTerminal({"sh", "-c", "command -v zarnovelle"});
-  ASSERT_EQ(which.status, 0) << "zarnovelle is not installed: apt-get install " << ZARN_BINARY_DIR
-                             << "/zarnovelle_*.deb first";
-  std::string launcher = which.out.substr(0, which.out.find('\n'));
-  const fs::path deb = fs::path(ZARN_BINARY_DIR) /
+  if (which.status != 0) return "";
+  return which.out.substr(0, which.out.find('\n'));
+}
+
+const fs::path kInstalledData = fs::path("/usr") / ZARN_DATADIR;
+
+TEST(InstalledPackage, PlaysFromPathAndKeepsTheTableAcrossAReinstall) {
+  const std::string launcher = installedLauncher();
+  ASSERT_NE(launcher, "") << "zarnovelle is not on the PATH: apt-get install "
+                          << "./build-package/zarnovelle_*.deb first";
+  EXPECT_EQ(launcher, "/usr/" ZARN_COMMANDDIR "/zarnovelle");
+  // The package ctest --preset package was given (./check package builds it).
+  const char* package_dir = std::getenv("ZARN_PACKAGE_DIR");
+  ASSERT_NE(package_dir, nullptr) << "ZARN_PACKAGE_DIR names the folder of the .deb";
+  const fs::path deb = fs::path(package_dir) /
                        (std::string("zarnovelle_") + ZARN_VERSION + "_" + ZARN_DEB_ARCH + ".deb");
   ASSERT_TRUE(fs::exists(deb)) << deb;
 
   TempFolder home;
   TempFolder elsewhere;
   ASSERT_FALSE(home.path().empty() || elsewhere.path().empty());
-  playAGameOnTheTable(launcher, home.path(), elsewhere.path());
+  playAGameOnTheTable({launcher}, home.path(), elsewhere.path());
   ASSERT_FALSE(HasFatalFailure());
   const fs::path saved = home.path() / ".local/share/zarnovelle/highscor.sys";
   const std::string table = slurp(saved);
-  EXPECT_EQ(table, withLastRow(slurp("/usr/share/zarnovelle/highscor.sys"), kPlayer, 200));
+  EXPECT_EQ(table, withLastRow(slurp(kInstalledData / "highscor.sys"), kPlayer, 200));
 
   ProcessResult reinstall = runWithoutTerminal({"env", "DEBIAN_FRONTEND=noninteractive", "apt-get",
                                                 "install", "-y", "--reinstall", deb.string()});
@@ -276,6 +293,31 @@ TEST(InstalledPackage, PlaysFromPathAndKeepsTheTableAcrossAReinstall) {
   EXPECT_EQ(slurp(saved), table);
   expectTheViewerShowsThePlayer(launcher, home.path(), elsewhere.path());
   EXPECT_EQ(slurp(saved), table);
+}
+
+// A player who is not root and has never played: the game runs as nobody
+// (setpriv), with a fresh home of that user's own.
+TEST(InstalledPackage, PlaysForANewUserWhoIsNotRoot) {
+  const std::string launcher = installedLauncher();
+  ASSERT_NE(launcher, "") << "zarnovelle is not on the PATH";
+  constexpr unsigned kNobody = 65534;
+  TempFolder scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+  const fs::path home = scratch.path() / "home";
+  fs::create_directory(home);
+  ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0) << "needs root";
+  const std::string id = std::to_string(kNobody);
+  playAGameOnTheTable({"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", launcher},
+                      home, scratch.path());
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path saved = home / ".local/share/zarnovelle/highscor.sys";
+  EXPECT_EQ(slurp(saved), withLastRow(slurp(kInstalledData / "highscor.sys"), kPlayer, 200));
+  struct stat info {};
+  ASSERT_EQ(::stat(saved.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kNobody);
 }
 
 }  // namespace
