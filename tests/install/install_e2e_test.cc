@@ -256,10 +256,12 @@ TEST_F(Launcher, PlaysFromAnUnrelatedFolderAndKeepsTheTableInThePlayersFolder) {
 
 // --- The Debian package installed on this machine -----------------------------
 
-// The installed launcher, found on the PATH as a player finds it (Debian's
-// PATH for users has /usr/games).
+// The installed launcher, found on the PATH as a player finds it: Debian's
+// PATH for users (/etc/profile, login.defs) has /usr/games, root's has not.
 std::string installedLauncher() {
-  ProcessResult which = runWithoutTerminal({"sh", "-c", "command -v zarnovelle"});
+  ProcessResult which = runWithoutTerminal(
+      {"env", "PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games", "sh", "-c",
+       "command -v zarnovelle"});
   if (which.status != 0) return "";
   return which.out.substr(0, which.out.find('\n'));
 }
