@@ -259,9 +259,9 @@ TEST_F(Launcher, PlaysFromAnUnrelatedFolderAndKeepsTheTableInThePlayersFolder) {
 // The installed launcher, found on the PATH as a player finds it: Debian's
 // PATH for users (/etc/profile, login.defs) has /usr/games, root's has not.
 std::string installedLauncher() {
-  ProcessResult which = runWithoutTerminal(
-      {"env", "PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games", "sh", "-c",
-       "command -v zarnovelle"});
+  ProcessResult which =
+      runWithoutTerminal({"env", "PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games",
+                          "sh", "-c", "command -v zarnovelle"});
   if (which.status != 0) return "";
   return which.out.substr(0, which.out.find('\n'));
 }
