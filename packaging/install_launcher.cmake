@@ -1,9 +1,10 @@
-# Runs at install time (cmake --install, or CPack for the package): writes
-# the launcher with the absolute paths of this install, so the same build
-# installs correctly under any prefix. Set by the caller: ZARN_LAUNCHER_IN,
-# ZARN_LAUNCHER_OUT, ZARN_BINDIR, ZARN_PROGRAMDIR, ZARN_DATADIR (relative to
-# the prefix or absolute), ZARN_VERSION.
-foreach(dir ZARN_BINDIR ZARN_PROGRAMDIR ZARN_DATADIR)
+# Runs at install time (cmake --install, or CPack for the packages): writes
+# the launcher and the manual page with the absolute paths of this install,
+# so the same build installs correctly under any prefix. Set by the caller:
+# ZARN_SOURCE_DIR (packaging/), ZARN_WORK_DIR (a folder of the build),
+# ZARN_COMMANDDIR, ZARN_PROGRAMDIR, ZARN_DATADIR, ZARN_MANDIR (relative to the
+# prefix or absolute), ZARN_VERSION, ZARN_GZIP.
+foreach(dir ZARN_COMMANDDIR ZARN_PROGRAMDIR ZARN_DATADIR ZARN_MANDIR)
   if(IS_ABSOLUTE "${${dir}}")
     set(${dir}_FULL "${${dir}}")
   else()
@@ -12,5 +13,11 @@ foreach(dir ZARN_BINDIR ZARN_PROGRAMDIR ZARN_DATADIR)
 endforeach()
 set(ZARN_PROGRAM "${ZARN_PROGRAMDIR_FULL}/zarnovelle")
 set(ZARN_DATA "${ZARN_DATADIR_FULL}")
-configure_file("${ZARN_LAUNCHER_IN}" "${ZARN_LAUNCHER_OUT}" @ONLY)
-file(INSTALL DESTINATION "${ZARN_BINDIR_FULL}" TYPE PROGRAM FILES "${ZARN_LAUNCHER_OUT}")
+
+configure_file("${ZARN_SOURCE_DIR}/zarnovelle.in" "${ZARN_WORK_DIR}/zarnovelle" @ONLY)
+file(INSTALL DESTINATION "${ZARN_COMMANDDIR_FULL}" TYPE PROGRAM FILES "${ZARN_WORK_DIR}/zarnovelle")
+
+configure_file("${ZARN_SOURCE_DIR}/zarnovelle.6" "${ZARN_WORK_DIR}/zarnovelle.6" @ONLY)
+execute_process(COMMAND "${ZARN_GZIP}" -9 -n -f "${ZARN_WORK_DIR}/zarnovelle.6"
+                COMMAND_ERROR_IS_FATAL ANY)
+file(INSTALL DESTINATION "${ZARN_MANDIR_FULL}/man6" TYPE FILE FILES "${ZARN_WORK_DIR}/zarnovelle.6.gz")

@@ -5,10 +5,13 @@
 // Launcher.*: against an install of this build under a scratch prefix
 // (cmake --install), everywhere. InstalledPackage.*: against the Debian
 // package installed on this machine (label "package"; CI runs it after
-// apt-get install ./build/zarnovelle_*.deb, and it fails where the package
-// is not installed). It reinstalls the package, so it needs root.
+// ./check package and apt-get install ./build-package/zarnovelle_*.deb, and
+// it fails where the package is not installed). It reinstalls the package
+// and plays as another user, so it needs root.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,17 +73,18 @@ std::string withLastRow(const std::string& table, const std::string& name, int s
   return table.substr(0, end + 2) + name + "\r\n " + std::to_string(score) + " \r\n";
 }
 
-// Starts `launcher` in tmux from `folder` for the player with `home`, plays
-// two quick right answers (200 points, which beats the stock table's last
-// row) and three wrong ones, and enters kPlayer.
-void playAGameOnTheTable(const std::string& launcher, const fs::path& home,
+// Starts `command` (the launcher, or a command that runs it) in tmux from
+// `folder` for the player with `home`, plays two quick right answers (200
+// points, which beats the stock table's last row) and three wrong ones, and
+// enters kPlayer.
+void playAGameOnTheTable(const std::vector<std::string>& command, const fs::path& home,
                          const fs::path& folder) {
   QuestionBank bank;
   fillQuestionBank(bank);
   TmuxOptions options;
   options.working_dir = folder.string();
   options.env = playerEnv(home);
-  TmuxSession s({launcher}, options);
+  TmuxSession s(command, options);
   ASSERT_TRUE(s.ok()) << s.error();
   ASSERT_TRUE(s.waitForText("Press any key...", 15)) << s.screen().text();
   EXPECT_TRUE(s.screen().contains("Zarnovelle")) << s.screen().text();
@@ -135,8 +139,10 @@ class Launcher : public testing::Test {
   }
   void SetUp() override { ASSERT_EQ(install_error_, ""); }
 
-  static std::string launcher() { return (prefix_->path() / "bin/zarnovelle").string(); }
-  static fs::path data() { return prefix_->path() / "share/zarnovelle"; }
+  static std::string launcher() {
+    return (prefix_->path() / ZARN_COMMANDDIR / "zarnovelle").string();
+  }
+  static fs::path data() { return prefix_->path() / ZARN_DATADIR; }
 
   static TempFolder* prefix_;
   static std::string install_error_;
@@ -150,16 +156,19 @@ TEST_F(Launcher, OptionsAndUnknownArguments) {
     std::vector<std::string> args;
     int status;
     std::string out;  // the start of standard output
-    bool usage_on_stderr;
+    std::string err;  // the line before the usage line, if any
   };
+  const std::string usage = "usage: zarnovelle [--help | --version]\n";
   const std::vector<Case> cases = {
-      {{"--help"}, 0, "usage: zarnovelle [--help | --version]\n", false},
-      {{"--version"}, 0, "zarnovelle 1.0\n", false},
-      {{"--bogus"}, 2, "", true},
-      {{"-h"}, 2, "", true},
-      {{"play"}, 2, "", true},
-      {{"--help", "--version"}, 2, "", true},
-      {{""}, 2, "", true},
+      {{"--help"}, 0, usage, ""},
+      {{"--version"}, 0, std::string("zarnovelle ") + ZARN_VERSION + "\n", ""},
+      {{"--bogus"}, 2, "", "zarnovelle: unknown option '--bogus'\n"},
+      {{"-h"}, 2, "", "zarnovelle: unknown option '-h'\n"},
+      {{"--help=x"}, 2, "", "zarnovelle: unknown option '--help=x'\n"},
+      {{"play"}, 2, "", "zarnovelle: unexpected argument 'play' (the game takes none)\n"},
+      {{"--help", "--version"}, 2, "", "zarnovelle: unexpected argument '--version'\n"},
+      {{"--version", "x y"}, 2, "", "zarnovelle: unexpected argument 'x y'\n"},
+      {{""}, 2, "", "zarnovelle: unexpected argument '' (the game takes none)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "first argument '" << c.args[0] << "', " << c.args.size());
@@ -172,7 +181,7 @@ TEST_F(Launcher, OptionsAndUnknownArguments) {
     } else {
       EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
     }
-    EXPECT_EQ(r.err, c.usage_on_stderr ? "usage: zarnovelle [--help | --version]\n" : "");
+    EXPECT_EQ(r.err, c.err.empty() ? "" : c.err + usage);
   }
 }
 
@@ -236,7 +245,7 @@ TEST_F(Launcher, PlaysFromAnUnrelatedFolderAndKeepsTheTableInThePlayersFolder) {
   TempFolder home;
   TempFolder elsewhere;
   ASSERT_FALSE(home.path().empty() || elsewhere.path().empty());
-  playAGameOnTheTable(launcher(), home.path(), elsewhere.path());
+  playAGameOnTheTable({launcher()}, home.path(), elsewhere.path());
   ASSERT_FALSE(HasFatalFailure());
   const std::string table = slurp(home.path() / ".local/share/zarnovelle/highscor.sys");
   EXPECT_EQ(table, withLastRow(slurp(data() / "highscor.sys"), kPlayer, 200));
@@ -247,23 +256,38 @@ TEST_F(Launcher, PlaysFromAnUnrelatedFolderAndKeepsTheTableInThePlayersFolder) {
 
 // --- The Debian package installed on this machine -----------------------------
 
+// The installed launcher, found on the PATH as a player finds it: Debian's
+// PATH for users (/etc/profile, login.defs) has /usr/games, root's has not.
+std::string installedLauncher() {
+  ProcessResult which =
+      runWithoutTerminal({"env", "PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games",
+                          "sh", "-c", "command -v zarnovelle"});
+  if (which.status != 0) return "";
+  return which.out.substr(0, which.out.find('\n'));
+}
+
+const fs::path kInstalledData = fs::path("/usr") / ZARN_DATADIR;
+
 TEST(InstalledPackage, PlaysFromPathAndKeepsTheTableAcrossAReinstall) {
-  ProcessResult which = runWithoutTerminal({"sh", "-c", "command -v zarnovelle"});
-  ASSERT_EQ(which.status, 0) << "zarnovelle is not installed: apt-get install " << ZARN_BINARY_DIR
-                             << "/zarnovelle_*.deb first";
-  std::string launcher = which.out.substr(0, which.out.find('\n'));
-  const fs::path deb = fs::path(ZARN_BINARY_DIR) /
+  const std::string launcher = installedLauncher();
+  ASSERT_NE(launcher, "") << "zarnovelle is not on the PATH: apt-get install "
+                          << "./build-package/zarnovelle_*.deb first";
+  EXPECT_EQ(launcher, "/usr/" ZARN_COMMANDDIR "/zarnovelle");
+  // The package ctest --preset package was given (./check package builds it).
+  const char* package_dir = std::getenv("ZARN_PACKAGE_DIR");
+  ASSERT_NE(package_dir, nullptr) << "ZARN_PACKAGE_DIR names the folder of the .deb";
+  const fs::path deb = fs::path(package_dir) /
                        (std::string("zarnovelle_") + ZARN_VERSION + "_" + ZARN_DEB_ARCH + ".deb");
   ASSERT_TRUE(fs::exists(deb)) << deb;
 
   TempFolder home;
   TempFolder elsewhere;
   ASSERT_FALSE(home.path().empty() || elsewhere.path().empty());
-  playAGameOnTheTable(launcher, home.path(), elsewhere.path());
+  playAGameOnTheTable({launcher}, home.path(), elsewhere.path());
   ASSERT_FALSE(HasFatalFailure());
   const fs::path saved = home.path() / ".local/share/zarnovelle/highscor.sys";
   const std::string table = slurp(saved);
-  EXPECT_EQ(table, withLastRow(slurp("/usr/share/zarnovelle/highscor.sys"), kPlayer, 200));
+  EXPECT_EQ(table, withLastRow(slurp(kInstalledData / "highscor.sys"), kPlayer, 200));
 
   ProcessResult reinstall = runWithoutTerminal({"env", "DEBIAN_FRONTEND=noninteractive", "apt-get",
                                                 "install", "-y", "--reinstall", deb.string()});
@@ -271,6 +295,31 @@ TEST(InstalledPackage, PlaysFromPathAndKeepsTheTableAcrossAReinstall) {
   EXPECT_EQ(slurp(saved), table);
   expectTheViewerShowsThePlayer(launcher, home.path(), elsewhere.path());
   EXPECT_EQ(slurp(saved), table);
+}
+
+// A player who is not root and has never played: the game runs as nobody
+// (setpriv), with a fresh home of that user's own.
+TEST(InstalledPackage, PlaysForANewUserWhoIsNotRoot) {
+  const std::string launcher = installedLauncher();
+  ASSERT_NE(launcher, "") << "zarnovelle is not on the PATH";
+  constexpr unsigned kNobody = 65534;
+  TempFolder scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+  const fs::path home = scratch.path() / "home";
+  fs::create_directory(home);
+  ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0) << "needs root";
+  const std::string id = std::to_string(kNobody);
+  playAGameOnTheTable({"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", launcher},
+                      home, scratch.path());
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path saved = home / ".local/share/zarnovelle/highscor.sys";
+  EXPECT_EQ(slurp(saved), withLastRow(slurp(kInstalledData / "highscor.sys"), kPlayer, 200));
+  struct stat info {};
+  ASSERT_EQ(::stat(saved.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kNobody);
 }
 
 }  // namespace
