@@ -221,9 +221,9 @@ bool related(const std::string& a, const std::string& b) {
 // "1980"), or -1 for any other answer.
 long numberValue(const std::string& answer) {
   static const std::map<std::string, long> words = {
-      {"one", 1},     {"two", 2},        {"three", 3},     {"four", 4},      {"five", 5},
-      {"six", 6},     {"seven", 7},      {"eight", 8},     {"nine", 9},      {"ten", 10},
-      {"eleven", 11}, {"twelve", 12},    {"thirteen", 13}, {"fourteen", 14}, {"fifteen", 15},
+      {"one", 1},      {"two", 2},        {"three", 3},     {"four", 4},      {"five", 5},
+      {"six", 6},      {"seven", 7},      {"eight", 8},     {"nine", 9},      {"ten", 10},
+      {"eleven", 11},  {"twelve", 12},    {"thirteen", 13}, {"fourteen", 14}, {"fifteen", 15},
       {"sixteen", 16}, {"seventeen", 17}, {"eighteen", 18}, {"nineteen", 19}, {"twenty", 20}};
   std::string digits;
   for (const char c : answer) {
@@ -236,7 +236,8 @@ long numberValue(const std::string& answer) {
   }
   if (!digits.empty()) return std::stol(digits);
   std::string lower;
-  for (const char c : answer) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char c : answer)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const auto it = words.find(lower);
   return it == words.end() ? -1 : it->second;
 }
@@ -398,9 +399,9 @@ struct GiveAwayCheck {
           }
           for (std::size_t j = 0; j < entries.size(); ++j) {
             const QuestionEntry& e = entries[j];
-            std::vector<std::string> texts = {e.category_heading,
-                                              e.question_lines[0] + ' ' + e.question_lines[1],
-                                              e.explanation_lines[0] + ' ' + e.explanation_lines[1]};
+            std::vector<std::string> texts = {
+                e.category_heading, e.question_lines[0] + ' ' + e.question_lines[1],
+                e.explanation_lines[0] + ' ' + e.explanation_lines[1]};
             for (std::size_t m = 0; m < 4; ++m)
               if (j != i || m != k) texts.push_back(e.answers[m]);
             for (const std::string& t : texts)
@@ -810,9 +811,9 @@ TEST(QuestionBankGiveAways, TheCheckFlagsQuestionsThatPointAtTheirAnswer) {
 }
 
 TEST(QuestionBankElimination, TheChecksFlagWrongAnswersAPlayerCanStrikeOut) {
-  const QuestionEntry smuggler = fixture("THE CAST", "Who played the smuggler Captain Sorrow?", "",
-                                         {"Tomas Vellacott", "Osgood Plimm", "Hester Vane",
-                                          "Caspar Nightly"});
+  const QuestionEntry smuggler =
+      fixture("THE CAST", "Who played the smuggler Captain Sorrow?", "",
+              {"Tomas Vellacott", "Osgood Plimm", "Hester Vane", "Caspar Nightly"});
   const QuestionEntry windows = fixture("THE QUORIX", "How many windows does the Quorix have?", "",
                                         {"Twelve", "Seven", "Fifteen", "Nineteen"});
   // Each case: a fixture bank and how many findings each check must make.
@@ -823,8 +824,12 @@ TEST(QuestionBankElimination, TheChecksFlagWrongAnswersAPlayerCanStrikeOut) {
     std::size_t borrowed_or_reused;
   };
   const std::vector<Case> cases = {
-      {"clean: every wrong answer made up once, every number right nowhere",
-       {smuggler, windows},
+      {"clean: every wrong answer made up once or known in its role, no number right elsewhere",
+       {smuggler, windows,
+        // A title before a name the guide gives makes no new name.
+        fixture("CHARACTERS", "What does Vessa's father choose to do?", "",
+                {"To go back into the fog", "To sail with Captain Sorrow", "To rejoin the Guild",
+                 "To take the chain"})},
        0,
        0},
       {"a closed set: the other cast entry's answer offered as wrong",
@@ -842,6 +847,14 @@ TEST(QuestionBankElimination, TheChecksFlagWrongAnswersAPlayerCanStrikeOut) {
                 {"Fennick Lane Studios", "Tessary Studios", "Brinmoor Studios", "Gallowfield"})},
        0,
        1},
+      {"another entry's answer inside a longer name, which borrows it for a studio",
+       {fixture("LOCATIONS", "Which lighthouse played the Last Lighthouse?", "",
+                {"Tessary Point", "Gull Ness", "Scarn Head", "Skerrow Light"}),
+        fixture(
+            "BEHIND THE SCENES", "Where were the studio scenes recorded?", "",
+            {"Fennick Lane Studios", "Tessary Point Studios", "Brinmoor Studios", "Gallowfield"})},
+       1,
+       1},
       {"one made-up name offered twice",
        {smuggler, fixture("THE CAST", "Who played Oswin Tarl?", "",
                           {"Fenwick Dray", "Hester Vane", "Mabel Quist", "Rollo Femm"})},
@@ -856,42 +869,41 @@ TEST(QuestionBankElimination, TheChecksFlagWrongAnswersAPlayerCanStrikeOut) {
   }
   // Story titles serve every story question and are not struck out.
   const std::vector<QuestionEntry> stories = {
-      fixture("THE STORIES", "In which story does a still canal show the past?", "",
-              {"\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\"", "\"The Tin Parliament\""}),
-      fixture("THE STORIES", "In which story is Vessa alone for most of it?", "",
-              {"\"Pellam Alone\"", "\"Glasswater\"", "\"Wick and Wire\"", "\"The Tin Parliament\""}),
+      fixture(
+          "THE STORIES", "In which story does a still canal show the past?", "",
+          {"\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\"", "\"The Tin Parliament\""}),
+      fixture(
+          "THE STORIES", "In which story is Vessa alone for most of it?", "",
+          {"\"Pellam Alone\"", "\"Glasswater\"", "\"Wick and Wire\"", "\"The Tin Parliament\""}),
   };
   EXPECT_TRUE(checkOf(stories).wrongAnswersRightElsewhere().empty());
 }
 
 TEST(QuestionBankElimination, GapsAllHaveOneLength) {
   const std::string gap(kGapLength, '_');
-  const QuestionEntry motto = fixture("THE GUILD", "The Guild's motto: \"We remember the " + gap +
-                                                       ".\"", "",
-                                      {"way", "lamps", "names", "drowned"});
-  const QuestionEntry street = fixture("OSWIN TARL", "Oswin keeps his workshop on " + gap +
-                                                         " Street.", "",
-                                       {"Cog", "Pin", "Gear", "Ratchet"});
+  const QuestionEntry motto =
+      fixture("THE GUILD", "The Guild's motto: \"We remember the " + gap + ".\"", "",
+              {"way", "lamps", "names", "drowned"});
+  const QuestionEntry street =
+      fixture("OSWIN TARL", "Oswin keeps his workshop on " + gap + " Street.", "",
+              {"Cog", "Pin", "Gear", "Ratchet"});
   EXPECT_TRUE(unevenGaps({motto, street}).empty());
-  // A gap as long as the word it hides, and a gap broken over two rows.
-  const QuestionEntry fitted =
-      fixture("OSWIN TARL", "Oswin keeps his workshop on ___ Street.", "", {"Cog", "Pin", "Gear",
-                                                                            "Ratchet"});
+  // A gap as long as the word it hides, and one twice the length.
+  const QuestionEntry fitted = fixture("OSWIN TARL", "Oswin keeps his workshop on ___ Street.", "",
+                                       {"Cog", "Pin", "Gear", "Ratchet"});
   EXPECT_EQ(unevenGaps({motto, fitted}).size(), 1u);
-  const QuestionEntry wide = fixture("OSWIN TARL", "Oswin keeps his workshop on", gap + gap +
-                                                                                   " Street.",
-                                     {"Cog", "Pin", "Gear", "Ratchet"});
+  const QuestionEntry wide = fixture("OSWIN TARL", "Oswin keeps his workshop on",
+                                     gap + gap + " Street.", {"Cog", "Pin", "Gear", "Ratchet"});
   EXPECT_EQ(unevenGaps({wide}).size(), 1u);
 }
 
 TEST(QuestionBankElimination, AtMostAQuarterAskWhichStory) {
-  const QuestionEntry story =
-      fixture("THE STORIES", "In which story does a still canal show the past?", "",
-              {"\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\"", "\"The Tin Parliament\""});
-  const QuestionEntry listed =
-      fixture("WRITERS", "Which of these stories did Ossian Drell write?", "",
-              {"\"The Heron and the Hook\"", "\"Glasswater\"", "\"Pellam Alone\"",
-               "\"Wick and Wire\""});
+  const QuestionEntry story = fixture(
+      "THE STORIES", "In which story does a still canal show the past?", "",
+      {"\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\"", "\"The Tin Parliament\""});
+  const QuestionEntry listed = fixture(
+      "WRITERS", "Which of these stories did Ossian Drell write?", "",
+      {"\"The Heron and the Hook\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""});
   const QuestionEntry other = fixture("THE QUORIX", "How many windows does the Quorix have?", "",
                                       {"Twelve", "Seven", "Fifteen", "Nineteen"});
   EXPECT_TRUE(asksWhichStory(story));
