@@ -459,6 +459,32 @@ std::vector<std::string> unevenGaps(const std::vector<QuestionEntry>& entries) {
   return found;
 }
 
+// Words that bind to the word after them: a row that ends on one breaks a
+// phrase in two, and each half is centred on a row of its own.
+const std::set<std::string> kBindingWords = {
+    "a",     "an",   "the",  "of",  "to",   "with", "and",   "or",    "but", "in",
+    "into",  "on",   "at",   "by",  "for",  "from", "as",    "his",   "her", "its",
+    "their", "my",   "your", "our", "this", "that", "these", "those", "who", "whose",
+    "which", "what", "is",   "was", "does", "did",  "do",    "has",   "had", "very"};
+
+// Every two-row question whose first row ends on a binding word.
+std::vector<std::string> rowsBrokenInsideAPhrase(const std::vector<QuestionEntry>& entries) {
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const QuestionEntry& e = entries[i];
+    if (e.question_lines[1].empty()) continue;
+    const std::vector<std::string> words = rawWords(e.question_lines[0]);
+    if (words.empty()) continue;
+    std::string last = words.back();
+    std::transform(last.begin(), last.end(), last.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (kBindingWords.contains(last))
+      found.push_back("entry " + std::to_string(i + 1) + " breaks after \"" + last +
+                      "\": " + e.question_lines[0]);
+  }
+  return found;
+}
+
 // Whether an entry asks in which story something happens: the commonest kind
 // of question, which must not crowd out the others.
 bool asksWhichStory(const QuestionEntry& e) {
@@ -897,6 +923,24 @@ TEST(QuestionBankElimination, GapsAllHaveOneLength) {
   EXPECT_EQ(unevenGaps({wide}).size(), 1u);
 }
 
+TEST(QuestionBankElimination, RowsBreakBetweenPhrases) {
+  const std::vector<QuestionEntry> broken = {
+      fixture("THE STORIES", "In which story does Mallik stand at the", "grave of his old master?",
+              {"\"Mallik's Mirror\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""}),
+      fixture("THE CAST", "Who gave Pellam his voice, on television and in", "the radio series?",
+              {"Dorrit Pelloe", "Ivo Stannage", "Elspeth Trenear", "Marigold Yarrowby"}),
+  };
+  EXPECT_EQ(rowsBrokenInsideAPhrase(broken).size(), 2u);
+  const std::vector<QuestionEntry> whole = {
+      fixture("THE STORIES", "In which story does Mallik stand at Corvin's grave,",
+              "and say \"You taught me everything but mercy\"?",
+              {"\"Mallik's Mirror\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""}),
+      fixture("THE QUORIX", "How many windows of coloured glass does the Quorix have?", "",
+              {"Twelve", "Nine", "Eighteen", "Twenty"}),
+  };
+  EXPECT_TRUE(rowsBrokenInsideAPhrase(whole).empty());
+}
+
 TEST(QuestionBankElimination, AtMostAQuarterAskWhichStory) {
   const QuestionEntry story = fixture(
       "THE STORIES", "In which story does a still canal show the past?", "",
@@ -919,6 +963,7 @@ TEST(QuestionBankElimination, NothingInTheBankIsLeftToEliminate) {
   for (const std::string& finding : check.wrongAnswersRightElsewhere()) ADD_FAILURE() << finding;
   for (const std::string& finding : check.borrowedOrReusedNames()) ADD_FAILURE() << finding;
   for (const std::string& finding : unevenGaps(entries)) ADD_FAILURE() << finding;
+  for (const std::string& finding : rowsBrokenInsideAPhrase(entries)) ADD_FAILURE() << finding;
   EXPECT_TRUE(whichStoryWithinItsShare(entries))
       << std::count_if(entries.begin(), entries.end(), asksWhichStory) << " ask which story";
 }
