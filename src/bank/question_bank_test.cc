@@ -467,12 +467,15 @@ const std::set<std::string> kBindingWords = {
     "their", "my",   "your", "our", "this", "that", "these", "those", "who", "whose",
     "which", "what", "is",   "was", "does", "did",  "do",    "has",   "had", "very"};
 
-// Every two-row question whose first row ends on a binding word.
+// Every two-row question whose first row ends on a binding word (a mark
+// after it, as in "Which of these is his?", closes the phrase).
 std::vector<std::string> rowsBrokenInsideAPhrase(const std::vector<QuestionEntry>& entries) {
   std::vector<std::string> found;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const QuestionEntry& e = entries[i];
-    if (e.question_lines[1].empty()) continue;
+    if (e.question_lines[1].empty() ||
+        !std::isalnum(static_cast<unsigned char>(e.question_lines[0].back())))
+      continue;
     const std::vector<std::string> words = rawWords(e.question_lines[0]);
     if (words.empty()) continue;
     std::string last = words.back();
@@ -932,6 +935,10 @@ TEST(QuestionBankElimination, RowsBreakBetweenPhrases) {
   };
   EXPECT_EQ(rowsBrokenInsideAPhrase(broken).size(), 2u);
   const std::vector<QuestionEntry> whole = {
+      fixture(
+          "WRITERS", "Ossian Drell wrote ten of the thirty stories. Which is his?",
+          "Only one of these four.",
+          {"\"A Light on Candle Row\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""}),
       fixture("THE STORIES", "In which story does Mallik stand at Corvin's grave,",
               "and say \"You taught me everything but mercy\"?",
               {"\"Mallik's Mirror\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""}),
