@@ -217,6 +217,54 @@ bool related(const std::string& a, const std::string& b) {
   return shorter.size() >= 5 && longer.find(shorter) != std::string::npos;
 }
 
+// The value of an answer that is a count or a year ("Twelve", "5,000",
+// "1980"), or -1 for any other answer.
+long numberValue(const std::string& answer) {
+  static const std::map<std::string, long> words = {
+      {"one", 1},      {"two", 2},        {"three", 3},     {"four", 4},      {"five", 5},
+      {"six", 6},      {"seven", 7},      {"eight", 8},     {"nine", 9},      {"ten", 10},
+      {"eleven", 11},  {"twelve", 12},    {"thirteen", 13}, {"fourteen", 14}, {"fifteen", 15},
+      {"sixteen", 16}, {"seventeen", 17}, {"eighteen", 18}, {"nineteen", 19}, {"twenty", 20}};
+  std::string digits;
+  for (const char c : answer) {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+    } else if (c != ',') {
+      digits.clear();
+      break;
+    }
+  }
+  if (!digits.empty()) return std::stol(digits);
+  std::string lower;
+  for (const char c : answer)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto it = words.find(lower);
+  return it == words.end() ? -1 : it->second;
+}
+
+// Titles that go before a name ("Sister Ashe", "Captain Sorrow").
+const std::set<std::string> kHonorifics = {"sister", "mother", "captain", "magister", "brother"};
+
+// The runs of capitalised words in a text, stemmed, stop words and
+// punctuation ending a run: "Tessary Point Studios, Kellow" holds two. The
+// first word counts only if it is never written in lower case ("Drown the
+// Wickhouse" holds one).
+std::vector<std::vector<std::string>> capitalisedRuns(const std::string& text,
+                                                      const std::set<std::string>& lower) {
+  std::vector<bool> breaks;
+  const std::vector<std::string> words = rawWords(text, &breaks);
+  std::vector<std::vector<std::string>> runs(1);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const bool name = std::isupper(static_cast<unsigned char>(words[i][0])) &&
+                      !kStopWords.contains(stem(words[i])) &&
+                      (i > 0 || !lower.contains(stem(words[i])));
+    if (!name || breaks[i]) runs.emplace_back();
+    if (name) runs.back().push_back(stem(words[i]));
+  }
+  std::erase_if(runs, [](const std::vector<std::string>& run) { return run.empty(); });
+  return runs;
+}
+
 struct GiveAwayCheck {
   // The entries under test and the guide whose spelling tells names from words.
   std::vector<QuestionEntry> entries;
@@ -240,6 +288,19 @@ struct GiveAwayCheck {
   std::vector<std::vector<std::string>> keys(const std::string& answer,
                                              const std::set<std::string>& lower) const {
     if (isQuotedTitle(answer)) return {contentWords(answer)};
+    std::vector<std::vector<std::string>> found;
+    for (const std::vector<std::string>& run : names(answer, lower)) {
+      found.push_back(run);
+      if (run.size() >= 3)
+        for (std::size_t i = 0; i + 1 < run.size(); ++i) found.push_back({run[i], run[i + 1]});
+    }
+    return found;
+  }
+
+  // The names in an answer: runs of capitalised words never written in lower
+  // case, stemmed.
+  std::vector<std::vector<std::string>> names(const std::string& answer,
+                                              const std::set<std::string>& lower) const {
     std::vector<bool> breaks;
     const std::vector<std::string> words = rawWords(answer, &breaks);
     std::vector<std::vector<std::string>> runs(1);
@@ -249,14 +310,8 @@ struct GiveAwayCheck {
       if (!name || breaks[i]) runs.emplace_back();
       if (name) runs.back().push_back(stem(words[i]));
     }
-    std::vector<std::vector<std::string>> found;
-    for (const std::vector<std::string>& run : runs) {
-      if (run.empty()) continue;
-      found.push_back(run);
-      if (run.size() >= 3)
-        for (std::size_t i = 0; i + 1 < run.size(); ++i) found.push_back({run[i], run[i + 1]});
-    }
-    return found;
+    std::erase_if(runs, [](const std::vector<std::string>& run) { return run.empty(); });
+    return runs;
   }
 
   // Every place where another entry shows an entry's correct answer: in its
@@ -280,6 +335,80 @@ struct GiveAwayCheck {
             if (containsRun(contentWords(t), key))
               found.push_back("entry " + std::to_string(i + 1) + "'s answer " + correct +
                               " shows in entry " + std::to_string(j + 1) + ": " + t);
+        }
+      }
+    }
+    return found;
+  }
+
+  // Every wrong answer that is the correct answer of another entry, or holds
+  // its name or its number: a player who knows that entry strikes it out
+  // here. Story titles are left out: thirty titles serve every story question.
+  std::vector<std::string> wrongAnswersRightElsewhere() const {
+    const std::set<std::string> lower = lowerCaseWords();
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      for (std::size_t k = 1; k < 4; ++k) {
+        const std::string& wrong = entries[i].answers[k];
+        if (isQuotedTitle(wrong)) continue;
+        const std::vector<std::vector<std::string>> wrong_keys = keys(wrong, lower);
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+          if (j == i) continue;
+          const std::string& right = entries[j].answers[0];
+          if (isQuotedTitle(right)) continue;
+          bool same = contentWords(wrong) == contentWords(right) && !contentWords(wrong).empty();
+          same = same || (numberValue(wrong) >= 0 && numberValue(wrong) == numberValue(right));
+          for (const std::vector<std::string>& key : keys(right, lower))
+            for (const std::vector<std::string>& w : wrong_keys)
+              same = same || containsRun(w, key) || containsRun(key, w);
+          if (same)
+            found.push_back("entry " + std::to_string(i + 1) + " offers " + wrong +
+                            ", the answer of entry " + std::to_string(j + 1));
+        }
+      }
+    }
+    return found;
+  }
+
+  // Every wrong answer with a name in it that the guide does not give as it
+  // stands: either it builds a new name on one the guide gives to something
+  // else ("Tessary Point Studios", "Lowmarrow Drama"), or it is made up, and
+  // then it is made up for that one answer and shows nowhere else in the bank.
+  // A title before a known name ("Captain Sorrow") makes no new name.
+  std::vector<std::string> borrowedOrReusedNames() const {
+    const std::set<std::string> lower = lowerCaseWords();
+    const std::vector<std::string> guide_words = contentWords(guide);
+    std::set<std::string> guide_names;
+    for (const std::vector<std::string>& run : names(guide, lower))
+      guide_names.insert(run.begin(), run.end());
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      for (std::size_t k = 1; k < 4; ++k) {
+        const std::string& wrong = entries[i].answers[k];
+        if (isQuotedTitle(wrong) || numberValue(wrong) >= 0) continue;
+        for (const std::vector<std::string>& run : capitalisedRuns(wrong, lower)) {
+          if (containsRun(guide_words, run)) continue;
+          std::vector<std::string> core = run;
+          while (!core.empty() && kHonorifics.contains(core.front())) core.erase(core.begin());
+          if (containsRun(guide_words, core)) continue;
+          if (std::any_of(core.begin(), core.end(),
+                          [&](const std::string& w) { return guide_names.contains(w); })) {
+            found.push_back("entry " + std::to_string(i + 1) + ": " + wrong +
+                            " builds on a name the guide gives to something else");
+            continue;
+          }
+          for (std::size_t j = 0; j < entries.size(); ++j) {
+            const QuestionEntry& e = entries[j];
+            std::vector<std::string> texts = {
+                e.category_heading, e.question_lines[0] + ' ' + e.question_lines[1],
+                e.explanation_lines[0] + ' ' + e.explanation_lines[1]};
+            for (std::size_t m = 0; m < 4; ++m)
+              if (j != i || m != k) texts.push_back(e.answers[m]);
+            for (const std::string& t : texts)
+              if (containsRun(contentWords(t), core))
+                found.push_back("entry " + std::to_string(i + 1) + "'s made-up " + wrong +
+                                " shows again in entry " + std::to_string(j + 1) + ": " + t);
+          }
         }
       }
     }
@@ -312,6 +441,67 @@ struct GiveAwayCheck {
     return found;
   }
 };
+
+// Every gap in a fill-in is this many underscores, whatever word it hides, so
+// its length tells nothing about the answer.
+constexpr std::size_t kGapLength = 6;
+
+// Every fill-in whose gap is not the bank's one length.
+std::vector<std::string> unevenGaps(const std::vector<QuestionEntry>& entries) {
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const QuestionEntry& e = entries[i];
+    for (const std::size_t run : underscoreRuns(e.question_lines[0] + ' ' + e.question_lines[1]))
+      if (run != kGapLength)
+        found.push_back("entry " + std::to_string(i + 1) + " has a gap of " + std::to_string(run) +
+                        ": " + e.question_lines[0]);
+  }
+  return found;
+}
+
+// Words that bind to the word after them: a row that ends on one breaks a
+// phrase in two, and each half is centred on a row of its own.
+const std::set<std::string> kBindingWords = {
+    "a",     "an",   "the",  "of",  "to",   "with", "and",   "or",    "but", "in",
+    "into",  "on",   "at",   "by",  "for",  "from", "as",    "his",   "her", "its",
+    "their", "my",   "your", "our", "this", "that", "these", "those", "who", "whose",
+    "which", "what", "is",   "was", "does", "did",  "do",    "has",   "had", "very"};
+
+// Every two-row question whose first row ends on a binding word (a mark
+// after it, as in "Which of these is his?", closes the phrase).
+std::vector<std::string> rowsBrokenInsideAPhrase(const std::vector<QuestionEntry>& entries) {
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const QuestionEntry& e = entries[i];
+    if (e.question_lines[1].empty() ||
+        !std::isalnum(static_cast<unsigned char>(e.question_lines[0].back())))
+      continue;
+    const std::vector<std::string> words = rawWords(e.question_lines[0]);
+    if (words.empty()) continue;
+    std::string last = words.back();
+    std::transform(last.begin(), last.end(), last.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (kBindingWords.contains(last))
+      found.push_back("entry " + std::to_string(i + 1) + " breaks after \"" + last +
+                      "\": " + e.question_lines[0]);
+  }
+  return found;
+}
+
+// Whether an entry asks in which story something happens: the commonest kind
+// of question, which must not crowd out the others.
+bool asksWhichStory(const QuestionEntry& e) {
+  std::string q = e.question_lines[0] + ' ' + e.question_lines[1];
+  std::transform(q.begin(), q.end(), q.begin(), [](unsigned char c) { return std::tolower(c); });
+  return q.find("which story") != std::string::npos ||
+         q.find("which of these stories") != std::string::npos;
+}
+
+// At most a quarter of the entries ask which story.
+bool whichStoryWithinItsShare(const std::vector<QuestionEntry>& entries) {
+  const auto asking = std::count_if(entries.begin(), entries.end(), asksWhichStory);
+  return asking * 4 <= static_cast<long>(entries.size());
+}
 
 GiveAwayCheck checkOf(std::vector<QuestionEntry> entries) {
   return GiveAwayCheck{std::move(entries), guideText()};
@@ -647,6 +837,142 @@ TEST(QuestionBankGiveAways, TheCheckFlagsQuestionsThatPointAtTheirAnswer) {
                "\"Wick and Wire\""}),
   };
   EXPECT_TRUE(checkOf(fair).pointedAtByWording().empty());
+}
+
+TEST(QuestionBankElimination, TheChecksFlagWrongAnswersAPlayerCanStrikeOut) {
+  const QuestionEntry smuggler =
+      fixture("THE CAST", "Who played the smuggler Captain Sorrow?", "",
+              {"Tomas Vellacott", "Osgood Plimm", "Hester Vane", "Caspar Nightly"});
+  const QuestionEntry windows = fixture("THE QUORIX", "How many windows does the Quorix have?", "",
+                                        {"Twelve", "Seven", "Fifteen", "Nineteen"});
+  // Each case: a fixture bank and how many findings each check must make.
+  struct Case {
+    std::string what;
+    std::vector<QuestionEntry> entries;
+    std::size_t right_elsewhere;
+    std::size_t borrowed_or_reused;
+  };
+  const std::vector<Case> cases = {
+      {"clean: every wrong answer made up once or known in its role, no number right elsewhere",
+       {smuggler, windows,
+        // A title before a name the guide gives makes no new name.
+        fixture("CHARACTERS", "What does Vessa's father choose to do?", "",
+                {"To go back into the fog", "To sail with Captain Sorrow", "To rejoin the Guild",
+                 "To take the chain"})},
+       0,
+       0},
+      {"a closed set: the other cast entry's answer offered as wrong",
+       {smuggler, fixture("THE CAST", "Who played Oswin Tarl?", "",
+                          {"Fenwick Dray", "Tomas Vellacott", "Mabel Quist", "Rollo Femm"})},
+       1,
+       0},
+      {"a number right in another entry, as a word or in figures",
+       {windows, fixture("CHARACTERS", "How many years before had Jory vanished?", "",
+                         {"Ten", "12", "Three", "Seven"})},
+       1,
+       0},
+      {"a name the guide gives a lighthouse, made into a studio",
+       {fixture("BEHIND THE SCENES", "Where were the studio scenes recorded?", "",
+                {"Fennick Lane Studios", "Tessary Studios", "Brinmoor Studios", "Gallowfield"})},
+       0,
+       1},
+      {"another entry's answer inside a longer name, which borrows it for a studio",
+       {fixture("LOCATIONS", "Which lighthouse played the Last Lighthouse?", "",
+                {"Tessary Point", "Gull Ness", "Scarn Head", "Skerrow Light"}),
+        fixture(
+            "BEHIND THE SCENES", "Where were the studio scenes recorded?", "",
+            {"Fennick Lane Studios", "Tessary Point Studios", "Brinmoor Studios", "Gallowfield"})},
+       1,
+       1},
+      {"one made-up name offered twice",
+       {smuggler, fixture("THE CAST", "Who played Oswin Tarl?", "",
+                          {"Fenwick Dray", "Hester Vane", "Mabel Quist", "Rollo Femm"})},
+       0,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GiveAwayCheck check = checkOf(c.entries);
+    EXPECT_EQ(check.wrongAnswersRightElsewhere().size(), c.right_elsewhere);
+    EXPECT_EQ(check.borrowedOrReusedNames().size(), c.borrowed_or_reused);
+  }
+  // Story titles serve every story question and are not struck out.
+  const std::vector<QuestionEntry> stories = {
+      fixture(
+          "THE STORIES", "In which story does a still canal show the past?", "",
+          {"\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\"", "\"The Tin Parliament\""}),
+      fixture(
+          "THE STORIES", "In which story is Vessa alone for most of it?", "",
+          {"\"Pellam Alone\"", "\"Glasswater\"", "\"Wick and Wire\"", "\"The Tin Parliament\""}),
+  };
+  EXPECT_TRUE(checkOf(stories).wrongAnswersRightElsewhere().empty());
+}
+
+TEST(QuestionBankElimination, GapsAllHaveOneLength) {
+  const std::string gap(kGapLength, '_');
+  const QuestionEntry motto =
+      fixture("THE GUILD", "The Guild's motto: \"We remember the " + gap + ".\"", "",
+              {"way", "lamps", "names", "drowned"});
+  const QuestionEntry street =
+      fixture("OSWIN TARL", "Oswin keeps his workshop on " + gap + " Street.", "",
+              {"Cog", "Pin", "Gear", "Ratchet"});
+  EXPECT_TRUE(unevenGaps({motto, street}).empty());
+  // A gap as long as the word it hides, and one twice the length.
+  const QuestionEntry fitted = fixture("OSWIN TARL", "Oswin keeps his workshop on ___ Street.", "",
+                                       {"Cog", "Pin", "Gear", "Ratchet"});
+  EXPECT_EQ(unevenGaps({motto, fitted}).size(), 1u);
+  const QuestionEntry wide = fixture("OSWIN TARL", "Oswin keeps his workshop on",
+                                     gap + gap + " Street.", {"Cog", "Pin", "Gear", "Ratchet"});
+  EXPECT_EQ(unevenGaps({wide}).size(), 1u);
+}
+
+TEST(QuestionBankElimination, RowsBreakBetweenPhrases) {
+  const std::vector<QuestionEntry> broken = {
+      fixture("THE STORIES", "In which story does Mallik stand at the", "grave of his old master?",
+              {"\"Mallik's Mirror\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""}),
+      fixture("THE CAST", "Who gave Pellam his voice, on television and in", "the radio series?",
+              {"Dorrit Pelloe", "Ivo Stannage", "Elspeth Trenear", "Marigold Yarrowby"}),
+  };
+  EXPECT_EQ(rowsBrokenInsideAPhrase(broken).size(), 2u);
+  const std::vector<QuestionEntry> whole = {
+      fixture(
+          "WRITERS", "Ossian Drell wrote ten of the thirty stories. Which is his?",
+          "Only one of these four.",
+          {"\"A Light on Candle Row\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""}),
+      fixture("THE STORIES", "In which story does Mallik stand at Corvin's grave,",
+              "and say \"You taught me everything but mercy\"?",
+              {"\"Mallik's Mirror\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""}),
+      fixture("THE QUORIX", "How many windows of coloured glass does the Quorix have?", "",
+              {"Twelve", "Nine", "Eighteen", "Twenty"}),
+  };
+  EXPECT_TRUE(rowsBrokenInsideAPhrase(whole).empty());
+}
+
+TEST(QuestionBankElimination, AtMostAQuarterAskWhichStory) {
+  const QuestionEntry story = fixture(
+      "THE STORIES", "In which story does a still canal show the past?", "",
+      {"\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\"", "\"The Tin Parliament\""});
+  const QuestionEntry listed = fixture(
+      "WRITERS", "Which of these stories did Ossian Drell write?", "",
+      {"\"The Heron and the Hook\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""});
+  const QuestionEntry other = fixture("THE QUORIX", "How many windows does the Quorix have?", "",
+                                      {"Twelve", "Seven", "Fifteen", "Nineteen"});
+  EXPECT_TRUE(asksWhichStory(story));
+  EXPECT_TRUE(asksWhichStory(listed));
+  EXPECT_FALSE(asksWhichStory(other));
+  EXPECT_TRUE(whichStoryWithinItsShare({story, other, other, other}));
+  EXPECT_FALSE(whichStoryWithinItsShare({story, listed, other, other}));
+}
+
+TEST(QuestionBankElimination, NothingInTheBankIsLeftToEliminate) {
+  const std::vector<QuestionEntry> entries(bank().entries.begin(), bank().entries.end());
+  const GiveAwayCheck check = checkOf(entries);
+  for (const std::string& finding : check.wrongAnswersRightElsewhere()) ADD_FAILURE() << finding;
+  for (const std::string& finding : check.borrowedOrReusedNames()) ADD_FAILURE() << finding;
+  for (const std::string& finding : unevenGaps(entries)) ADD_FAILURE() << finding;
+  for (const std::string& finding : rowsBrokenInsideAPhrase(entries)) ADD_FAILURE() << finding;
+  EXPECT_TRUE(whichStoryWithinItsShare(entries))
+      << std::count_if(entries.begin(), entries.end(), asksWhichStory) << " ask which story";
 }
 
 TEST(QuestionBankGiveAways, NoAnswerIsToldBeforeItIsAsked) {
