@@ -25,7 +25,7 @@ set(ZARN_CORE_SOURCES
   src/scores/results.cc
   src/game/board.cc
   src/game/countdown.cc
-  src/game/draw.cc
+  src/game/question_pick.cc
   src/game/game.cc
   src/game/heading.cc
   src/game/outcome.cc
@@ -108,7 +108,7 @@ set(ZARN_TEST_SOURCES
   src/scores/results_test.cc
   src/game/board_test.cc
   src/game/countdown_test.cc
-  src/game/draw_test.cc
+  src/game/question_pick_test.cc
   src/game/game_test.cc
   src/game/heading_test.cc
   src/game/outcome_test.cc

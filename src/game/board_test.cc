@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scripted_game.h"
+#include "testing/game_test_support.h"
 
 namespace zarn {
 namespace {

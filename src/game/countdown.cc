@@ -1,6 +1,6 @@
 // The bonus countdown: its arming and its timer handler.
 #include "app/print.h"
-#include "game/play.h"
+#include "game/board.h"
 
 namespace zarn {
 

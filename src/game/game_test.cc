@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "game/scripted_game.h"
+#include "testing/game_test_support.h"
 
 namespace zarn {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/print.h"
-#include "game/play.h"
+#include "game/board.h"
 
 namespace zarn {
 

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "app/print.h"
-#include "game/play.h"
+#include "game/board.h"
 
 namespace zarn {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/center.h"
-#include "game/play.h"
-#include "game/scripted_game.h"
+#include "game/board.h"
+#include "testing/game_test_support.h"
 
 namespace zarn {
 namespace {

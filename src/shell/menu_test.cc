@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "shell/menu_layout_testing.h"
-#include "shell/shell_test_support.h"
+#include "testing/menu_layout_test_support.h"
+#include "testing/menu_test_support.h"
 
 namespace zarn {
 namespace {

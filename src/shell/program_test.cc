@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell_test_support.h"
+#include "testing/menu_test_support.h"
 
 namespace zarn {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "errors/error_screen.h"
 #include "run_folder.h"
-#include "shell/menu_layout_testing.h"
+#include "testing/menu_layout_test_support.h"
 #include "tmux_harness.h"
 
 namespace zarn::e2e {

@@ -4,7 +4,7 @@
 
 #include "app/glyphs.h"
 #include "app/print.h"
-#include "game/play.h"
+#include "game/board.h"
 
 namespace zarn {
 
