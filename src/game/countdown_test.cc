@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/countdown.h"
+#include "game/outcome.h"
 #include "testing/game_test_support.h"
 
 namespace zarn {

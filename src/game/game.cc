@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "game/board.h"
+#include "game/cycle.h"
 #include "scores/results.h"
 
 namespace zarn {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/board.h"
+#include "game/heading.h"
 #include "testing/game_test_support.h"
 
 namespace zarn {

@@ -1,9 +1,10 @@
 // Judging and scoring an answer, and the box between two questions.
+#include "game/outcome.h"
+
 #include <array>
 #include <string>
 
 #include "app/print.h"
-#include "game/board.h"
 
 namespace zarn {
 

@@ -8,6 +8,7 @@
 #include "app/print.h"
 #include "console/number_format.h"
 #include "game/board.h"
+#include "game/outcome.h"
 #include "testing/game_test_support.h"
 
 namespace zarn {
