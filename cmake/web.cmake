@@ -16,6 +16,7 @@ add_link_options(-fexceptions)
 add_compile_options(-include ${CMAKE_SOURCE_DIR}/src/console/web/bit_cast_compat.h)
 
 include(${CMAKE_SOURCE_DIR}/cmake/sources.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/data_files.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/bank.cmake)
 
 add_library(zarn_cp437 STATIC ${ZARN_CP437_SOURCES})
@@ -60,4 +61,8 @@ foreach(file ${ZARN_PAGE_FILES})
     DEPENDS ${CMAKE_SOURCE_DIR}/src/console/web/page/${file})
   list(APPEND ZARN_PAGE_OUTPUTS ${ZARN_GAME_DIR}/${file})
 endforeach()
+# The data files' names for the page's script, from the one list.
+list(JOIN ZARN_DATA_FILE_NAMES "', '" zarn_names)
+file(CONFIGURE OUTPUT ${ZARN_GAME_DIR}/data_files.js
+     CONTENT "// Generated from src/app/data_files.h by cmake/web.cmake.\nconst ZARN_DATA_FILES = ['${zarn_names}'];\n")
 add_custom_target(web_page ALL DEPENDS ${ZARN_PAGE_OUTPUTS} ${ZARN_GAME_DIR}/glyphs.bin)

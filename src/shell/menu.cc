@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/data_files.h"
 #include "app/glyphs.h"
 #include "app/print.h"
 #include "console/console.h"
@@ -182,7 +183,7 @@ void showInstructions(App& app) {
   Console& console = app.console;
   console.setColor(15, 0);
   console.clearScreen();
-  console.loadScreenImage("003.scr");
+  console.loadScreenImage(kInstructionsImage);
   pollUntilKey(console);  // reserved arrow keys never arrive, so never end it
 }
 
