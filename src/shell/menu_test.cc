@@ -14,7 +14,6 @@
 namespace zarn {
 namespace {
 
-using namespace shelltest;
 using menulayout::kBoxLines;
 using menulayout::kHighlights;
 
@@ -216,7 +215,7 @@ TEST(MenuKeyTest, EnterDoesWhatTheItemsLetterDoes) {
           EXPECT_EQ(status, -1);
           EXPECT_EQ(a.app.game.question_number, 1);
           EXPECT_TRUE(a.files.reads.empty());
-          EXPECT_NE(glyphsAt(a.console.screen(), 6, 24, 28), "Zarnovelle Trivia Game Vol.1");
+          EXPECT_NE(cellsAt(a.console.screen(), 6, 24, 28), "Zarnovelle Trivia Game Vol.1");
           break;
         case 2:
           EXPECT_EQ(status, -1);

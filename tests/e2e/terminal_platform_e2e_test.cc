@@ -18,6 +18,7 @@
 #include "run_folder.h"
 #include "termcheck_layout.h"
 #include "tmux_harness.h"
+#include "testing/data_files_test_support.h"
 
 namespace zarn::e2e {
 namespace {
@@ -401,7 +402,7 @@ TEST(TerminalPlatformE2e, EveryTerminatingSignalRestoresTheTerminalAndEndsByIt) 
 // With standard error closed the game still waits without spinning and
 // ends as usual.
 TEST(TerminalPlatformE2e, ClosedStandardErrorDoesNotMakeItSpin) {
-  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  RunFolder folder(dataFiles());
   TmuxOptions options = folder.options();
   options.redirect = "2>&-";
   TmuxSession s({kProgram}, options);
