@@ -23,6 +23,7 @@ set(ZARN_CORE_SOURCES
   src/scores/high_score_table.cc
   src/scores/name_entry.cc
   src/scores/results.cc
+  src/scores/results_parts.cc
   src/game/board.cc
   src/game/countdown.cc
   src/game/question_pick.cc

@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "scores/high_score_table.h"
 #include "scores/name_entry.h"
+#include "scores/results_parts.h"
 
 namespace zarn {
 
@@ -66,17 +67,6 @@ std::string ratingSentence(float correct_count) {
   return kBeginnerRating;
 }
 
-void drawTableRows(Console& console, const HighScoreTable& table) {
-  console.setColor(15);
-  for (int r = 1; r <= kHighScoreRows; ++r) {
-    const HighScoreEntry& row = table.rows[static_cast<size_t>(r - 1)];
-    console.locate(10 + r, kNameColumn);
-    console.printLine(shownName(row.name));
-    console.locate(10 + r, kScoreColumn);
-    console.printNumberLine(row.score);
-  }
-}
-
 void drawFrame(Console& console) {
   using namespace glyph;
   console.setColor(1);
@@ -123,26 +113,14 @@ void drawRating(Console& console, float correct_count) {
 
 }  // namespace
 
-std::string shownName(std::string_view name) {
-  std::string shown(name.substr(0, kShownNameLength));
-  for (char& c : shown) {
-    if (c == kCursorLeft) c = ' ';
-  }
-  return shown;
-}
-
-void pressAnyKey(Console& console) {
-  printAt(console, 23, 32, "Press any key...");
-  pollUntilKey(console);
-}
-
 void showResultsScreen(App& app) {
   Console& console = app.console;
   // Read at every showing, so a table changed on disk is shown as it is now;
   // a missing or short file ends the run here, before anything is drawn.
   HighScoreTable table = readHighScoreFile(console);
   console.clearScreen();
-  drawTableRows(console, table);
+  console.setColor(15);
+  drawTableRows(console, table, false);
   drawFrame(console);
   drawBanner(console);
   drawCounters(console, app.game);
