@@ -23,7 +23,7 @@ std::string shippedTable() {
   return bytes;
 }
 
-TEST(DataFilesTest, MonitorDatIsTheColourSetting) {
+TEST(DataFilesTest, MonitorDatIsTheColorSetting) {
   EXPECT_EQ(readWholeFile(std::string(ZARN_GAME_DIR) + "/monitor.dat"), "1\r\n");
 }
 

@@ -52,8 +52,8 @@ CycleEnd answerCorrect(App& app) {
 
   const QuestionEntry& entry = app.bank.entry(static_cast<int>(g.current_question));
   c.setColor(15);
-  printCentred(c, 16, entry.explanation_lines[0]);
-  printCentred(c, 17, entry.explanation_lines[1]);
+  printCentered(c, 16, entry.explanation_lines[0]);
+  printCentered(c, 17, entry.explanation_lines[1]);
   return awaitContinue(app);
 }
 

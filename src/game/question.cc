@@ -58,9 +58,9 @@ CycleEnd presentQuestion(App& app) {
   GameState& g = app.game;
   const QuestionEntry& entry = app.bank.entry(static_cast<int>(g.current_question));
   c.setColor(15);
-  printCentred(c, 8, entry.question_lines[0]);
+  printCentered(c, 8, entry.question_lines[0]);
   c.setColor(15);
-  printCentred(c, 9, entry.question_lines[1]);
+  printCentered(c, 9, entry.question_lines[1]);
 
   pickAnswerOrder(app);
   for (size_t k = 0; k < 4; ++k) {

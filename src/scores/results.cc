@@ -21,7 +21,7 @@ constexpr int kFrameTop = 10;
 constexpr int kFrameBottom = 21;
 
 struct BannerLine {
-  int colour;
+  int color;
   const char* blocks;  // 48 cells from column 15: full, upper and lower half blocks
 };
 
@@ -87,7 +87,7 @@ void drawFrame(Console& console) {
 void drawBanner(Console& console) {
   console.locate(1, 1);
   for (const BannerLine& line : kBanner) {
-    console.setColor(line.colour);
+    console.setColor(line.color);
     console.printLine(std::string(14, ' ') + line.blocks);
   }
 }
@@ -108,7 +108,7 @@ void drawCounters(Console& console, const GameState& game) {
 
 void drawRating(Console& console, float correct_count) {
   console.setColor(15);
-  printCentred(console, 6, ratingSentence(correct_count));  // never empty
+  printCentered(console, 6, ratingSentence(correct_count));  // never empty
 }
 
 }  // namespace

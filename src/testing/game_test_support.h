@@ -104,8 +104,8 @@ struct Stop {
 
 class ScriptedGame {
  public:
-  explicit ScriptedGame(bool colour = true) {
-    app.display_mode.value = colour ? 1 : 0;
+  explicit ScriptedGame(bool color = true) {
+    app.display_mode.value = color ? 1 : 0;
     fillFixtureBank(app.bank);
     files.files[kHighScoreFile] = unbeatableHighScores();
     platform.onInputWait([this](HeadlessPlatform&) { onWait(); });
