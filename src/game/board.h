@@ -1,12 +1,10 @@
-// The board and the start of every question cycle. A game is a loop of
-// question cycles in startGame; each cycle runs beginQuestion, which goes on
-// through the question, the answer wait and the outcome, and returns how the
-// cycle ended. No step calls the next cycle, so the stack stays flat however
-// many questions and games are played.
+// The board and the start of every question cycle. No step of a cycle calls
+// the next one (see game.h), so the stack stays flat however many questions
+// and games are played.
 #pragma once
 
 #include "app/app.h"
-#include "game/cycle.h"
+#include "game/game.h"
 
 namespace zarn {
 

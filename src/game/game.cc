@@ -1,7 +1,6 @@
 #include "game/game.h"
 
 #include "game/board.h"
-#include "game/cycle.h"
 #include "scores/results.h"
 
 namespace zarn {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/app.h"
-#include "game/cycle.h"
+#include "game/game.h"
 
 namespace zarn {
 
