@@ -15,24 +15,18 @@ add_link_options(-fexceptions)
 # This Emscripten's libc++ has no std::bit_cast; the header supplies it.
 add_compile_options(-include ${CMAKE_SOURCE_DIR}/src/console/web/bit_cast_compat.h)
 
+include(${CMAKE_SOURCE_DIR}/cmake/sources.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/data_files.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/bank.cmake)
 
-add_library(zarn_cp437 STATIC src/console/cp437.cc)
+add_library(zarn_cp437 STATIC ${ZARN_CP437_SOURCES})
 target_include_directories(zarn_cp437 PUBLIC src)
 
-# The game's portable code: every source file but the tests, the other
-# platforms and the terminal's main, so a new folder of the game comes along
-# by itself. With it the speaker's frequency rule (audio/synth.cc), the web
-# platform and the web's main (src/shell/main-web.cc).
-file(GLOB_RECURSE ZARN_CORE_SOURCES CONFIGURE_DEPENDS src/*.cc)
-list(FILTER ZARN_CORE_SOURCES EXCLUDE REGEX "_test\\.cc$")
-list(FILTER ZARN_CORE_SOURCES EXCLUDE REGEX "/src/console/(terminal|audio|headless|web)/")
-list(FILTER ZARN_CORE_SOURCES EXCLUDE REGEX "/src/shell/main\\.cc$")
-list(FILTER ZARN_CORE_SOURCES EXCLUDE REGEX "/src/console/(cp437|posix_file_system)\\.cc$")
-file(GLOB ZARN_WEB_SOURCES CONFIGURE_DEPENDS src/console/web/*.cc)
-
+# The game's portable code, the web platform with the speaker's frequency
+# rule, and the web's main: the lists of the terminal build (without its
+# POSIX files and platforms).
 add_executable(zarnovelle ${ZARN_CORE_SOURCES} ${ZARN_BANK_GENERATED} ${ZARN_WEB_SOURCES}
-                          src/console/audio/synth.cc)
+                          ${ZARN_WEB_MAIN_SOURCES})
 target_include_directories(zarnovelle PRIVATE src)
 target_link_libraries(zarnovelle PRIVATE zarn_cp437)
 target_link_options(zarnovelle PRIVATE
@@ -67,4 +61,8 @@ foreach(file ${ZARN_PAGE_FILES})
     DEPENDS ${CMAKE_SOURCE_DIR}/src/console/web/page/${file})
   list(APPEND ZARN_PAGE_OUTPUTS ${ZARN_GAME_DIR}/${file})
 endforeach()
+# The data files' names for the page's script, from the one list.
+list(JOIN ZARN_DATA_FILE_NAMES "', '" zarn_names)
+file(CONFIGURE OUTPUT ${ZARN_GAME_DIR}/data_files.js
+     CONTENT "// Generated from src/app/data_files.h by cmake/web.cmake.\nconst ZARN_DATA_FILES = ['${zarn_names}'];\n")
 add_custom_target(web_page ALL DEPENDS ${ZARN_PAGE_OUTPUTS} ${ZARN_GAME_DIR}/glyphs.bin)

@@ -20,7 +20,11 @@ const std::vector<std::vector<std::string>> kLayers = {
     {"errors", "scores"},  // screens
     {"game"},              // a game ends on the results screen
     {"shell"},             // entry, start-up, title and the menu loop
+    {"testing"},           // the test kit: rigs over every screen
 };
+
+// The test kit stands above every layer, and a folder's tests include from it.
+const std::string kTestKit = "testing";
 
 int layerOf(const std::string& folder) {
   for (size_t i = 0; i < kLayers.size(); ++i) {
@@ -31,11 +35,13 @@ int layerOf(const std::string& folder) {
   return -1;
 }
 
-// Why a file in `from` may not include from `to`, or "" when it may.
-std::string includeFault(const std::string& from, const std::string& to) {
+// Why a file in `from` may not include from `to`, or "" when it may. A test
+// file (`is_test`) may include from the test kit as well.
+std::string includeFault(const std::string& from, const std::string& to, bool is_test = false) {
   if (layerOf(from) < 0) return "folder " + from + " stands in no layer";
   if (layerOf(to) < 0) return "folder " + to + " stands in no layer";
   if (from == to || layerOf(to) < layerOf(from)) return "";
+  if (is_test && to == kTestKit) return "";
   return from + " includes from " + to + ", which is not below it";
 }
 
@@ -58,15 +64,19 @@ TEST(LayersTest, AFolderIncludesFromItselfAndFromLowerLayersOnly) {
     const char* from;
     const char* to;
     bool allowed;
+    bool is_test = false;
   };
   const Case cases[] = {
       {"game", "game", true},      {"game", "app", true},       {"shell", "console", true},
       {"game", "scores", true},    {"app", "game", false},      {"scores", "game", false},
       {"console", "app", false},   {"errors", "scores", false}, {"scores", "errors", false},
       {"tools", "console", false}, {"game", "widgets", false},
+      {"game", "testing", false},  {"game", "testing", true, true}, {"testing", "shell", true},
+      {"console", "testing", true, true}, {"shell", "testing", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(includeFault(c.from, c.to).empty(), c.allowed) << c.from << " -> " << c.to;
+    EXPECT_EQ(includeFault(c.from, c.to, c.is_test).empty(), c.allowed)
+        << c.from << " -> " << c.to << (c.is_test ? " (a test)" : "");
   }
 }
 
@@ -85,7 +95,8 @@ TEST(LayersTest, NoSourceFileIncludesFromAFolderAboveItsOwn) {
     const std::string folder = relative.begin()->string();
     for (const std::string& to : includedFolders(path)) {
       ++includes_seen;
-      EXPECT_EQ(includeFault(folder, to), "") << relative.string();
+      const bool is_test = path.stem().string().ends_with("_test");
+      EXPECT_EQ(includeFault(folder, to, is_test), "") << relative.string();
     }
   }
   // A wrong source path would find nothing and pass for nothing.

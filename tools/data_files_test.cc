@@ -10,27 +10,21 @@
 #include "console/console.h"
 #include "console/file_system.h"
 #include "console/headless/headless_platform.h"
+#include "testing/data_files_test_support.h"
 
 namespace zarn {
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
 std::string shippedTable() {
-  const std::string source = readFile(std::string(ZARN_SOURCE_DIR) + "/assets/highscores.txt");
+  const std::string source = readWholeFile(std::string(ZARN_SOURCE_DIR) + "/assets/highscores.txt");
   std::string bytes;
   SourceError error;
   EXPECT_TRUE(buildHighScoreFile(source, "highscores.txt", &bytes, &error)) << error.describe();
   return bytes;
 }
 
-TEST(DataFilesTest, MonitorDatIsTheColourSetting) {
-  EXPECT_EQ(readFile(std::string(ZARN_GAME_DIR) + "/monitor.dat"), "1\r\n");
+TEST(DataFilesTest, MonitorDatIsTheColorSetting) {
+  EXPECT_EQ(readWholeFile(std::string(ZARN_GAME_DIR) + "/monitor.dat"), "1\r\n");
 }
 
 // The game rewrites highscor.sys in the game folder as it is played, so the
@@ -47,7 +41,7 @@ TEST(DataFilesTest, ShippedTableHasTheGamesExactBytes) {
             "Fennimore Gale\r\n 350 \r\n"
             "Tobin Kettleworth\r\n 220 \r\n"
             "Tallow Reach Tom\r\n 100 \r\n");
-  EXPECT_FALSE(readFile(std::string(ZARN_GAME_DIR) + "/highscor.sys").empty());
+  EXPECT_FALSE(readWholeFile(std::string(ZARN_GAME_DIR) + "/highscor.sys").empty());
 }
 
 TEST(DataFilesTest, TableFormatEdgeCases) {

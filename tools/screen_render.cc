@@ -9,12 +9,12 @@ namespace {
 
 // The PC's 16 colours: the standard VGA text palette (brown, not dark
 // yellow, at 6) and the SGR codes of the terminal colours that stand for them.
-struct PcColour {
+struct PcColor {
   const char* rgb;
   int sgr_fg;
   int sgr_bg;  // the background only ever uses colours 0-7
 };
-constexpr std::array<PcColour, 16> kPalette = {{
+constexpr std::array<PcColor, 16> kPalette = {{
     {"#000000", 30, 40},
     {"#0000AA", 34, 44},
     {"#00AA00", 32, 42},

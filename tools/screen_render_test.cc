@@ -17,7 +17,7 @@ ScreenCells sample() {
   return cells;
 }
 
-TEST(ScreenRenderTest, AnsiMapsPcColoursToTerminalColours) {
+TEST(ScreenRenderTest, AnsiMapsPcColorsToTerminalColors) {
   const std::string out = renderAnsi(sample());
   const std::string first = "\x1b[0;31;44m<\x1b[0;93;40;5m\xE2\x96\x88\x1b[0;33;40m&\x1b[0;37;40m ";
   EXPECT_EQ(out.substr(0, first.size()), first);

@@ -28,9 +28,9 @@ const char* layerName(Layer layer) {
   return "";
 }
 
-char colourDigit(int value) { return "0123456789ABCDEF"[value & 15]; }
+char colorDigit(int value) { return "0123456789ABCDEF"[value & 15]; }
 
-std::optional<int> colourValue(char32_t c) {
+std::optional<int> colorValue(char32_t c) {
   if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
   if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
   return std::nullopt;
@@ -115,9 +115,9 @@ class Parser {
         continue;
       }
       const int column = static_cast<int>(prefix.size()) + 1;
-      std::optional<int> blank = colourValue(static_cast<unsigned char>(line[prefix.size()]));
+      std::optional<int> blank = colorValue(static_cast<unsigned char>(line[prefix.size()]));
       if (!blank || !fitsLayer(layer, *blank)) {
-        badColour(layer, static_cast<unsigned char>(line[prefix.size()]), line_no, column);
+        badColor(layer, static_cast<unsigned char>(line[prefix.size()]), line_no, column);
         return std::nullopt;
       }
       return Heading{layer, *blank};
@@ -130,8 +130,8 @@ class Parser {
 
   static bool fitsLayer(Layer layer, int value) { return layer == Layer::kForeground || value < 8; }
 
-  bool badColour(Layer layer, char32_t c, int line_no, int column) {
-    std::optional<int> value = colourValue(c);
+  bool badColor(Layer layer, char32_t c, int line_no, int column) {
+    std::optional<int> value = colorValue(c);
     if (value && layer == Layer::kBackground) {
       return fail(line_no, column,
                   "background colour " + quoteChar(c) +
@@ -170,9 +170,9 @@ class Parser {
         case Layer::kForeground:
         case Layer::kBackground: {
           if (*c == ' ') break;
-          std::optional<int> value = colourValue(*c);
+          std::optional<int> value = colorValue(*c);
           if (!value || !fitsLayer(heading.layer, *value)) {
-            return badColour(heading.layer, *c, line_no, col);
+            return badColor(heading.layer, *c, line_no, col);
           }
           (heading.layer == Layer::kForeground ? foreground_ : background_)[at] =
               static_cast<unsigned char>(*value);
@@ -236,18 +236,18 @@ int mostUsed(const ScreenCells& cells, Get get) {
 }
 
 template <typename Get>
-void formatColourLayer(std::string& out, const ScreenCells& cells, const char* name, Get get) {
+void formatColorLayer(std::string& out, const ScreenCells& cells, const char* name, Get get) {
   const int blank = mostUsed(cells, get);
   out += "== ";
   out += name;
   out += ", blank = ";
-  out += colourDigit(blank);
+  out += colorDigit(blank);
   out += " ==\n";
   for (int row = 0; row < kRows; ++row) {
     std::string line;
     for (int col = 0; col < kCols; ++col) {
       int value = get(cells[row * kCols + col]);
-      line += value == blank ? ' ' : colourDigit(value);
+      line += value == blank ? ' ' : colorDigit(value);
     }
     trimTrailingSpaces(line);
     out += line;
@@ -290,9 +290,9 @@ std::string formatScreenSource(const ScreenCells& cells, bool* lossy) {
     out += '\n';
   }
   out += '\n';
-  formatColourLayer(out, cells, "foreground", [](const Cell& c) { return attrForeground(c.attr); });
+  formatColorLayer(out, cells, "foreground", [](const Cell& c) { return attrForeground(c.attr); });
   out += '\n';
-  formatColourLayer(out, cells, "background", [](const Cell& c) { return attrBackground(c.attr); });
+  formatColorLayer(out, cells, "background", [](const Cell& c) { return attrBackground(c.attr); });
   bool blinks = false;
   for (const Cell& cell : cells) blinks = blinks || attrBlinks(cell.attr);
   if (blinks) {

@@ -10,16 +10,10 @@
 #include "console/console.h"
 #include "console/file_system.h"
 #include "console/headless/headless_platform.h"
+#include "testing/data_files_test_support.h"
 
 namespace zarn {
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 ScreenCells parseOrDie(const std::string& text) {
   ScreenCells cells;
@@ -185,8 +179,8 @@ class ShippedImageTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ShippedImageTest, BuiltFromItsSourceWithAFullScreenHeader) {
   const std::string name = GetParam();
-  const std::string bytes = readFile(std::string(ZARN_GAME_DIR) + "/" + name);
-  const std::string source = readFile(std::string(ZARN_SOURCE_DIR) + "/assets/" + name + ".txt");
+  const std::string bytes = readWholeFile(std::string(ZARN_GAME_DIR) + "/" + name);
+  const std::string source = readWholeFile(std::string(ZARN_SOURCE_DIR) + "/assets/" + name + ".txt");
   ASSERT_EQ(bytes.size(), 4007u);
   EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFD);
   EXPECT_EQ(bytes.substr(3, 4), std::string("\x00\x00\xA0\x0F", 4));  // offset 0, length 4000
@@ -219,7 +213,7 @@ TEST(ShippedTitleTest, TitlesLeaveThePromptRowCalmAndMonoUsesGreysOnly) {
     ScreenCells cells;
     std::string error;
     ASSERT_TRUE(
-        decodeScreenImage(readFile(std::string(ZARN_GAME_DIR) + "/" + name), &cells, &error));
+        decodeScreenImage(readWholeFile(std::string(ZARN_GAME_DIR) + "/" + name), &cells, &error));
     // "Press any key..." goes at row 23, column 1 in yellow on the
     // background there: the whole row is black and empty.
     for (int col = 0; col < kCols; ++col) {
@@ -230,7 +224,7 @@ TEST(ShippedTitleTest, TitlesLeaveThePromptRowCalmAndMonoUsesGreysOnly) {
   }
   ScreenCells mono;
   std::string error;
-  ASSERT_TRUE(decodeScreenImage(readFile(std::string(ZARN_GAME_DIR) + "/001.sci"), &mono, &error));
+  ASSERT_TRUE(decodeScreenImage(readWholeFile(std::string(ZARN_GAME_DIR) + "/001.sci"), &mono, &error));
   const std::set<int> greys = {0, 7, 8, 15};
   for (const Cell& cell : mono) {
     EXPECT_TRUE(greys.count(attrForeground(cell.attr))) << int(cell.attr);

@@ -34,7 +34,7 @@ TEST(StartupDisplayModeTest, ReadsTheFirstNumberOfTheSetting) {
   }
 }
 
-TEST(StartupDisplayModeTest, ColourAndMonoAreExactTests) {
+TEST(StartupDisplayModeTest, ColorAndMonoAreExactTests) {
   for (float v : {0.0f, 1.0f, 2.0f, -1.0f, 0.999999f, 1e-7f}) {
     DisplayMode mode{v};
     EXPECT_EQ(mode.isColour(), v == 1.0f) << v;

@@ -12,7 +12,7 @@ struct GameState {
   float free_misses = 0;
   float question_number = 0;
   float correct_count = 0;
-  // Slot n (index n - 1) holds the bank index drawn as question n. Never
+  // Slot n (index n - 1) holds the bank index picked as question n. Never
   // cleared; only slots of the current game are compared.
   std::array<float, 100> drawn_questions{};
   float current_question = 0;

@@ -21,7 +21,7 @@ void printNumberAt(Console& console, int row, int col, float x) {
   console.printNumberLine(x);
 }
 
-void printCentred(Console& console, int row, std::string_view text) {
+void printCentered(Console& console, int row, std::string_view text) {
   if (text.empty()) return;
   printAt(console, row, centerColumn(static_cast<int>(text.size())), text);
 }

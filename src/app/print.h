@@ -17,7 +17,7 @@ void printAt(Console& console, int row, int col, std::string_view text);
 void printNumberAt(Console& console, int row, int col, float x);
 // Prints `text` on `row` at centerColumn of its length; an empty text
 // prints nothing.
-void printCentred(Console& console, int row, std::string_view text);
+void printCentered(Console& console, int row, std::string_view text);
 // Polls until a key arrives and returns it (reserved arrow keys never do).
 Key pollUntilKey(Console& console);
 // A double-lined box in the current colours with its corner at `row`, `col`:

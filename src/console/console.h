@@ -169,9 +169,6 @@ class Console {
   // program would next wait (and show it).
   void show();
 
-  // For tests and benchmarks: how many times the console has blocked.
-  Platform& platform() { return platform_; }
-
  private:
   bool deliverEvents();  // runs pending handlers; true when one ran
   bool runPendingEvents();

@@ -1,6 +1,7 @@
 // The narrow seam between the console's rules and the outside world. The
 // console never knows which platform runs under it: the terminal one
-// (ncursesw, with SDL2 audio) or the headless test double.
+// (ncursesw, with the sound of console/audio/), the web page's (a canvas and
+// Web Audio), or the headless test double.
 #pragma once
 
 #include <vector>

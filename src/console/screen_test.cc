@@ -7,7 +7,7 @@
 namespace zarn {
 namespace {
 
-TEST(ScreenTest, PrintsAtTheCursorInTheCurrentColours) {
+TEST(ScreenTest, PrintsAtTheCursorInTheCurrentColors) {
   Screen s;
   s.setForeground(20);  // 4, blinking
   s.setBackground(9);   // shown as 1

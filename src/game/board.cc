@@ -1,9 +1,14 @@
 // The board, the start of every question cycle and the congratulations box.
+#include "game/board.h"
+
 #include <string>
 
 #include "app/glyphs.h"
 #include "app/print.h"
-#include "game/play.h"
+#include "game/countdown.h"
+#include "game/question.h"
+#include "game/question_pick.h"
+#include "game/heading.h"
 
 namespace zarn {
 
@@ -53,10 +58,10 @@ CycleEnd beginQuestion(App& app) {
   printAt(c, 2, 64, "Free Misses:");
   printAt(c, 3, 3, "Question #:");
   printAt(c, 3, 64, "Correct:");
-  const std::string marks = repeated(glyph::kRightPointer, 5);
-  for (int i = 1; i <= 10; ++i) {
+  const std::string marks = repeated(glyph::kRightPointer, kMarkWidth);
+  for (int i = 1; i <= kMarkCount; ++i) {
     c.setColor(i);
-    printAt(c, 4, 5 * i + 10, marks);
+    printAt(c, kMarksRow, markColumn(i), marks);
   }
   c.randomize(c.clockSeconds());
   c.setColor(9);

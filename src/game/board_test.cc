@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scripted_game.h"
+#include "testing/game_test_support.h"
 
 namespace zarn {
 namespace {
@@ -15,14 +15,14 @@ std::string line(std::string_view left, std::string_view fill, std::string_view 
 }
 
 struct BoardCase {
-  bool colour;
+  bool color;
   unsigned char frame_attr;
 };
 
 class BoardTest : public ::testing::TestWithParam<BoardCase> {};
 
 TEST_P(BoardTest, FrameStatusAreaAndMarksAtThePrompt) {
-  ScriptedGame game(GetParam().colour);
+  ScriptedGame game(GetParam().color);
   game.plan = [](int) { return Answer::press({"q"}, 0, 0.5); };
   ASSERT_TRUE(game.play().returned);
   ASSERT_EQ(game.prompts.size(), 1u);
@@ -72,7 +72,7 @@ TEST_P(BoardTest, FrameStatusAreaAndMarksAtThePrompt) {
 INSTANTIATE_TEST_SUITE_P(Displays, BoardTest,
                          ::testing::Values(BoardCase{true, 0x1F}, BoardCase{false, 0x07}),
                          [](const auto& info) {
-                           return std::string(info.param.colour ? "Colour" : "Mono");
+                           return std::string(info.param.color ? "Color" : "Mono");
                          });
 
 // The top line grows from the middle outwards; then the top corners, the

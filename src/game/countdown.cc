@@ -1,6 +1,9 @@
 // The bonus countdown: its arming and its timer handler.
+#include "game/countdown.h"
+
+#include <string>
+
 #include "app/print.h"
-#include "game/play.h"
 
 namespace zarn {
 
@@ -8,7 +11,7 @@ void armCountdown(App& app) {
   Console& c = app.console;
   // setTimer restarts a running timer and timerOn starts a stopped one, so
   // either way the period counts from now.
-  c.setTimer(app.game.tick_count < 1 ? 4 : 1, [&app] { countdownTick(app); });
+  c.setTimer(app.game.tick_count < 1 ? kFirstTickSeconds : kTickSeconds, [&app] { countdownTick(app); });
   c.timerOn();
   app.game.rearm_requested = false;
 }
@@ -19,9 +22,11 @@ void countdownTick(App& app) {
   g.tick_count += 1;
   const float k = g.tick_count;
   c.setColor(4);
-  printAt(c, 4, static_cast<int>(60 - 5 * (k - 1)), "     ");
-  c.tone(780 + 50 * (k - 1), 1);
-  g.bonus -= 10;
+  // Tick k erases mark kMarkCount + 1 - k: the rightmost one left.
+  printAt(c, kMarksRow, markColumn(kMarkCount + 1 - static_cast<int>(k)),
+          std::string(kMarkWidth, ' '));
+  c.tone(kFirstTickHz + kTickHzStep * (k - 1), kTickToneTicks);
+  g.bonus -= kBonusPerTick;
   if (g.bonus == 0) {
     // A handler must not leave the wait itself; the wait sees this flag after
     // its poll, an outcome after its first timerOff. The timer stays on until
@@ -30,7 +35,7 @@ void countdownTick(App& app) {
     return;
   }
   c.setColor(4);
-  printNumberAt(c, 19, 44, g.bonus);
+  printNumberAt(c, kBonusRow, kBonusValueColumn, g.bonus);
   c.timerOff();
   g.rearm_requested = true;
 }

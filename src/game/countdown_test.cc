@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "game/play.h"
-#include "game/scripted_game.h"
+#include "game/board.h"
+#include "game/countdown.h"
+#include "game/outcome.h"
+#include "testing/game_test_support.h"
 
 namespace zarn {
 namespace {

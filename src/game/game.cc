@@ -1,6 +1,6 @@
 #include "game/game.h"
 
-#include "game/play.h"
+#include "game/board.h"
 #include "scores/results.h"
 
 namespace zarn {

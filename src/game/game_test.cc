@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "game/scripted_game.h"
+#include "testing/game_test_support.h"
 
 namespace zarn {
 namespace {
@@ -19,10 +19,10 @@ TEST(GameTest, AllHundredAnsweredEndsWithCongratulationsThenResults) {
 
   ASSERT_EQ(game.prompts.size(), 100u);
   ASSERT_EQ(game.boxes.size(), 100u);
-  std::set<float> drawn(game.app.game.drawn_questions.begin(), game.app.game.drawn_questions.end());
-  EXPECT_EQ(drawn.size(), 100u);
-  EXPECT_EQ(*drawn.begin(), 1);
-  EXPECT_EQ(*drawn.rbegin(), 100);
+  std::set<float> picked(game.app.game.drawn_questions.begin(), game.app.game.drawn_questions.end());
+  EXPECT_EQ(picked.size(), 100u);
+  EXPECT_EQ(*picked.begin(), 1);
+  EXPECT_EQ(*picked.rbegin(), 100);
 
   // A free miss at the 10th, 20th ... 90th correct answer, none at the 100th.
   for (int k = 1; k <= 100; ++k) {

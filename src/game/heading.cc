@@ -1,8 +1,9 @@
 // The category heading's slide onto row 6.
+#include "game/heading.h"
+
 #include <string>
 
 #include "app/print.h"
-#include "game/play.h"
 
 namespace zarn {
 

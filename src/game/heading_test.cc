@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "game/play.h"
-#include "game/scripted_game.h"
+#include "game/heading.h"
+#include "testing/game_test_support.h"
 
 namespace zarn {
 namespace {

@@ -1,9 +1,10 @@
 // Judging and scoring an answer, and the box between two questions.
+#include "game/outcome.h"
+
 #include <array>
 #include <string>
 
 #include "app/print.h"
-#include "game/play.h"
 
 namespace zarn {
 
@@ -51,8 +52,8 @@ CycleEnd answerCorrect(App& app) {
 
   const QuestionEntry& entry = app.bank.entry(static_cast<int>(g.current_question));
   c.setColor(15);
-  printCentred(c, 16, entry.explanation_lines[0]);
-  printCentred(c, 17, entry.explanation_lines[1]);
+  printCentered(c, 16, entry.explanation_lines[0]);
+  printCentered(c, 17, entry.explanation_lines[1]);
   return awaitContinue(app);
 }
 

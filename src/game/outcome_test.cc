@@ -7,8 +7,9 @@
 #include "app/center.h"
 #include "app/print.h"
 #include "console/number_format.h"
-#include "game/play.h"
-#include "game/scripted_game.h"
+#include "game/board.h"
+#include "game/outcome.h"
+#include "testing/game_test_support.h"
 
 namespace zarn {
 namespace {

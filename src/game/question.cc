@@ -1,8 +1,11 @@
 // The question display, the answer order and the answer wait.
+#include "game/question.h"
+
 #include <array>
 
 #include "app/print.h"
-#include "game/play.h"
+#include "game/countdown.h"
+#include "game/outcome.h"
 
 namespace zarn {
 
@@ -10,8 +13,8 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kPositionLabels = {"", "1. ", "2. ", "3. ", "4. "};
 
-// One draw of a position 1..4.
-float drawPosition(Console& c) { return intFloor(c.random() * 4) + 1; }
+// One pick of a position 1..4.
+float pickPosition(Console& c) { return intFloor(c.random() * 4) + 1; }
 
 // Polls until the question ends. A tick runs inside an operation, before it;
 // the last one only raises time_expired. It is looked at before every key is
@@ -38,15 +41,15 @@ CycleEnd awaitAnswer(App& app) {
 
 }  // namespace
 
-void drawAnswerOrder(App& app) {
+void pickAnswerOrder(App& app) {
   Console& c = app.console;
-  const float p1 = drawPosition(c);
-  float p2 = drawPosition(c);
-  while (p2 == p1) p2 = drawPosition(c);
-  float p3 = drawPosition(c);
-  while (p3 == p2 || p3 == p1) p3 = drawPosition(c);
-  float p4 = drawPosition(c);
-  while (p4 == p1 || p4 == p2 || p4 == p3) p4 = drawPosition(c);
+  const float p1 = pickPosition(c);
+  float p2 = pickPosition(c);
+  while (p2 == p1) p2 = pickPosition(c);
+  float p3 = pickPosition(c);
+  while (p3 == p2 || p3 == p1) p3 = pickPosition(c);
+  float p4 = pickPosition(c);
+  while (p4 == p1 || p4 == p2 || p4 == p3) p4 = pickPosition(c);
   app.game.answer_positions = {p1, p2, p3, p4};
 }
 
@@ -55,11 +58,11 @@ CycleEnd presentQuestion(App& app) {
   GameState& g = app.game;
   const QuestionEntry& entry = app.bank.entry(static_cast<int>(g.current_question));
   c.setColor(15);
-  printCentred(c, 8, entry.question_lines[0]);
+  printCentered(c, 8, entry.question_lines[0]);
   c.setColor(15);
-  printCentred(c, 9, entry.question_lines[1]);
+  printCentered(c, 9, entry.question_lines[1]);
 
-  drawAnswerOrder(app);
+  pickAnswerOrder(app);
   for (size_t k = 0; k < 4; ++k) {
     const int position = static_cast<int>(g.answer_positions[k]);
     c.locate(10 + position, 6);
@@ -70,8 +73,8 @@ CycleEnd presentQuestion(App& app) {
   }
 
   c.setColor(4);
-  g.bonus = 100;
-  c.locate(19, 35);
+  g.bonus = kStartingBonus;
+  c.locate(kBonusRow, kBonusLabelColumn);
   c.printText("BONUS = ");
   c.printNumberLine(g.bonus);
   c.setColor(9);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/center.h"
-#include "game/play.h"
-#include "game/scripted_game.h"
+#include "game/question.h"
+#include "testing/game_test_support.h"
 
 namespace zarn {
 namespace {
@@ -94,7 +94,7 @@ TEST(AnswerOrderTest, EveryOrderComesUpAndTheCorrectPositionIsFair) {
   std::set<std::array<float, 4>> orders;
   std::array<int, 5> correct_at{};
   for (int i = 0; i < 2400; ++i) {
-    drawAnswerOrder(game.app);
+    pickAnswerOrder(game.app);
     std::array<float, 4> order = game.app.game.answer_positions;
     std::array<float, 4> sorted = order;
     std::sort(sorted.begin(), sorted.end());

@@ -5,12 +5,13 @@
 #include <array>
 #include <string>
 
+#include "app/data_files.h"
+
 namespace zarn {
 
 class Console;
 
 inline constexpr int kHighScoreRows = 10;
-inline constexpr const char* kHighScoreFile = "highscor.sys";
 
 struct HighScoreEntry {
   // Exactly as typed (0 to 18 bytes), or as found in the file, which may

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "scores/results.h"
+#include "scores/results_parts.h"
 
 namespace zarn {
 
@@ -64,17 +64,7 @@ void enterHighScoreName(App& app, HighScoreTable& table) {
 
 void writeHighScoreFile(Console& console, const HighScoreTable& table) {
   console.setColor(15, 0);
-  for (int r = 1; r <= kHighScoreRows; ++r) {
-    const HighScoreEntry& row = table.rows[static_cast<size_t>(r - 1)];
-    // The blanks start at column 14, so an empty name leaves column 13 as it
-    // was: the table has always been redrawn this way.
-    console.locate(10 + r, 14);
-    console.printLine(std::string(53, ' '));
-    console.locate(10 + r, kNameColumn);
-    console.printLine(shownName(row.name));
-    console.locate(10 + r, kScoreColumn);
-    console.printNumberLine(row.score);
-  }
+  drawTableRows(console, table, true);
   saveHighScoreFile(console, table);
   console.unlockFile();  // before the key wait, however long the player takes
   pressAnyKey(console);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scores/scores_test_support.h"
+#include "testing/results_test_support.h"
 
 namespace zarn {
 namespace {
@@ -16,7 +16,7 @@ constexpr const char* kCongratulations = "Congratulations!  You made it on the h
 
 // The 18 cells of the name field, as UTF-8.
 std::string fieldText(const Screen& screen) {
-  return cp437ToUtf8(screen.rowBytes(8).substr(21, 18));
+  return cellsAt(screen, 8, 22, 18);
 }
 
 TEST(NameEntryTest, TheFieldBeforeTheFirstKey) {
@@ -144,7 +144,7 @@ TEST(NameEntryTest, HandMadeNamesStayInTheirColumnAndWholeInTheFile) {
   EXPECT_NE(rig.file().find("\r\n" + long_name + "\r\n 800 \r\n"), std::string::npos);
   for (int wait = 0; wait < 2; ++wait) {
     const int row = 16 + wait;  // row 6, then row 7 after the insertion
-    EXPECT_EQ(cp437ToUtf8(rig.waits[wait].rowBytes(row).substr(0, 22)), "          │ Tab   X   ")
+    EXPECT_EQ(cellsAt(rig.waits[wait], row, 1, 22), "          │ Tab   X   ")
         << wait;
   }
   EXPECT_NE(rig.file().find("\r\n" + cursor_moves + "\r\n 500 \r\n"), std::string::npos);

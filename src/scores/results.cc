@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "scores/high_score_table.h"
 #include "scores/name_entry.h"
+#include "scores/results_parts.h"
 
 namespace zarn {
 
@@ -20,7 +21,7 @@ constexpr int kFrameTop = 10;
 constexpr int kFrameBottom = 21;
 
 struct BannerLine {
-  int colour;
+  int color;
   const char* blocks;  // 48 cells from column 15: full, upper and lower half blocks
 };
 
@@ -66,17 +67,6 @@ std::string ratingSentence(float correct_count) {
   return kBeginnerRating;
 }
 
-void drawTableRows(Console& console, const HighScoreTable& table) {
-  console.setColor(15);
-  for (int r = 1; r <= kHighScoreRows; ++r) {
-    const HighScoreEntry& row = table.rows[static_cast<size_t>(r - 1)];
-    console.locate(10 + r, kNameColumn);
-    console.printLine(shownName(row.name));
-    console.locate(10 + r, kScoreColumn);
-    console.printNumberLine(row.score);
-  }
-}
-
 void drawFrame(Console& console) {
   using namespace glyph;
   console.setColor(1);
@@ -97,7 +87,7 @@ void drawFrame(Console& console) {
 void drawBanner(Console& console) {
   console.locate(1, 1);
   for (const BannerLine& line : kBanner) {
-    console.setColor(line.colour);
+    console.setColor(line.color);
     console.printLine(std::string(14, ' ') + line.blocks);
   }
 }
@@ -118,23 +108,10 @@ void drawCounters(Console& console, const GameState& game) {
 
 void drawRating(Console& console, float correct_count) {
   console.setColor(15);
-  printCentred(console, 6, ratingSentence(correct_count));  // never empty
+  printCentered(console, 6, ratingSentence(correct_count));  // never empty
 }
 
 }  // namespace
-
-std::string shownName(std::string_view name) {
-  std::string shown(name.substr(0, kShownNameLength));
-  for (char& c : shown) {
-    if (c == kCursorLeft) c = ' ';
-  }
-  return shown;
-}
-
-void pressAnyKey(Console& console) {
-  printAt(console, 23, 32, "Press any key...");
-  pollUntilKey(console);
-}
 
 void showResultsScreen(App& app) {
   Console& console = app.console;
@@ -142,7 +119,8 @@ void showResultsScreen(App& app) {
   // a missing or short file ends the run here, before anything is drawn.
   HighScoreTable table = readHighScoreFile(console);
   console.clearScreen();
-  drawTableRows(console, table);
+  console.setColor(15);
+  drawTableRows(console, table, false);
   drawFrame(console);
   drawBanner(console);
   drawCounters(console, app.game);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scores/scores_test_support.h"
+#include "testing/results_test_support.h"
 
 namespace zarn {
 namespace {

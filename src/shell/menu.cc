@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/data_files.h"
 #include "app/glyphs.h"
 #include "app/print.h"
 #include "console/console.h"
@@ -41,8 +42,11 @@ constexpr const char* kHelpLines[3] = {
 
 constexpr const char* kTitle = "Zarnovelle Trivia Game Vol.1";
 
-constexpr int kFirstItemRow = 8;  // item n is on row n + 7
+constexpr int kFirstItemRow = 8;
 constexpr int kItemColumn = 24;
+
+// The row of item 1 to 4.
+constexpr int itemRow(int item) { return kFirstItemRow + item - 1; }
 
 const MenuItemText& itemText(int number) { return kMenuItems[static_cast<size_t>(number - 1)]; }
 
@@ -60,15 +64,15 @@ std::string sidedLine(std::string_view text) {
 // The box text of rows 7 to 16 (row 6, the title row, is drawn in pieces).
 std::string boxText(int row) {
   using namespace glyph;
-  if (row == 7 || row == 12) return ruleLine(kSingleTeeLeft, kSingleTeeRight);
-  if (row >= kFirstItemRow && row < kFirstItemRow + 4) return sidedLine(itemText(row - 7).box_text);
+  if (row == itemRow(0) || row == itemRow(5)) return ruleLine(kSingleTeeLeft, kSingleTeeRight);
+  if (row >= itemRow(1) && row <= itemRow(4)) return sidedLine(itemText(row - itemRow(0)).box_text);
   if (row >= 13 && row <= 15) return sidedLine(kHelpLines[row - 13]);
   return ruleLine(kSingleBottomLeft, kSingleBottomRight);  // row 16
 }
 
 void writeHighlight(Console& console, int item, int fg, int bg) {
   console.setColor(fg, bg);
-  console.locate(item + 7, kItemColumn);
+  console.locate(itemRow(item), kItemColumn);
   console.printText(std::string(">") + itemText(item).label);
 }
 
@@ -86,7 +90,7 @@ void moveSelection(App& app, bool up) {
     menu.highlight_background = 1;
   }
   console.setColor(15, 1);
-  console.locate(menu.selected_item + 7, kItemColumn);
+  console.locate(itemRow(menu.selected_item), kItemColumn);
   console.printText(std::string(itemText(menu.selected_item).label) + "  ");
   if (up) {
     menu.selected_item = menu.selected_item == 1 ? 4 : menu.selected_item - 1;
@@ -182,7 +186,7 @@ void showInstructions(App& app) {
   Console& console = app.console;
   console.setColor(15, 0);
   console.clearScreen();
-  console.loadScreenImage("003.scr");
+  console.loadScreenImage(kInstructionsImage);
   pollUntilKey(console);  // reserved arrow keys never arrive, so never end it
 }
 

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "shell/menu_layout_testing.h"
-#include "shell/shell_test_support.h"
+#include "testing/menu_layout_test_support.h"
+#include "testing/menu_test_support.h"
 
 namespace zarn {
 namespace {
 
-using namespace shelltest;
 using menulayout::kBoxLines;
 using menulayout::kHighlights;
 
@@ -216,7 +215,7 @@ TEST(MenuKeyTest, EnterDoesWhatTheItemsLetterDoes) {
           EXPECT_EQ(status, -1);
           EXPECT_EQ(a.app.game.question_number, 1);
           EXPECT_TRUE(a.files.reads.empty());
-          EXPECT_NE(glyphsAt(a.console.screen(), 6, 24, 28), "Zarnovelle Trivia Game Vol.1");
+          EXPECT_NE(cellsAt(a.console.screen(), 6, 24, 28), "Zarnovelle Trivia Game Vol.1");
           break;
         case 2:
           EXPECT_EQ(status, -1);

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell_test_support.h"
+#include "testing/menu_test_support.h"
 
 namespace zarn {
 namespace {
 
-using namespace shelltest;
 
 using Names = std::vector<std::string>;
 
@@ -27,8 +26,8 @@ TEST(StartupTest, AMissingSettingIsTheFirstThingOnScreen) {
   for (const Screen& shown : rig.platform.shown) {
     EXPECT_TRUE(sameScreen(shown, untouched) || sameScreen(shown, last));
   }
-  EXPECT_EQ(glyphsAt(last, 3, 1, 12), "Error:  53  ");
-  EXPECT_EQ(glyphsAt(last, 6, 1, 17), "You do not have a");
+  EXPECT_EQ(cellsAt(last, 3, 1, 12), "Error:  53  ");
+  EXPECT_EQ(cellsAt(last, 6, 1, 17), "You do not have a");
   EXPECT_EQ(rig.platform.tones().size(), 2u);
   EXPECT_TRUE(rig.waits.empty());
 }
@@ -41,7 +40,7 @@ TEST(StartupTest, TheDisplayModeChoosesTheTitleImage) {
   };
   const Case cases[] = {
       {"0\r\n", {"monitor.dat", "001.sci"}, kMonoTitle},
-      {"1\r\n", {"monitor.dat", "001.scr"}, kColourTitle},
+      {"1\r\n", {"monitor.dat", "001.scr"}, kColorTitle},
       {"2\r\n", {"monitor.dat"}, ' '},
       {"colour\r\n", {"monitor.dat"}, ' '},
   };
@@ -95,8 +94,8 @@ TEST(StartupTest, BadFilesEndOnTheErrorScreen) {
       rig.files.memory.files[c.file] = c.contents;
     }
     EXPECT_EQ(rig.run(c.keys), 0);
-    EXPECT_EQ(glyphsAt(rig.platform.presented(), 1, 1, 24), "An Error has been found!");
-    EXPECT_EQ(glyphsAt(rig.platform.presented(), 3, 1, 11), c.code_row);
+    EXPECT_EQ(cellsAt(rig.platform.presented(), 1, 1, 24), "An Error has been found!");
+    EXPECT_EQ(cellsAt(rig.platform.presented(), 3, 1, 11), c.code_row);
     EXPECT_EQ(rig.waits.size(), c.keys.size());
   }
 }

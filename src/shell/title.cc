@@ -1,5 +1,6 @@
 #include "shell/title.h"
 
+#include "app/data_files.h"
 #include "app/print.h"
 #include "console/console.h"
 
@@ -10,8 +11,8 @@ void showTitleScreen(App& app) {
   console.clearScreen();
   console.setColor(15);
   // Two separate tests, so a setting that is neither 1 nor 0 loads nothing.
-  if (app.display_mode.isColour()) console.loadScreenImage("001.scr");
-  if (app.display_mode.isMono()) console.loadScreenImage("001.sci");
+  if (app.display_mode.isColour()) console.loadScreenImage(kColorTitleImage);
+  if (app.display_mode.isMono()) console.loadScreenImage(kMonoTitleImage);
   console.setTimer(5, [&console] { showTitlePrompt(console); });
   console.timerOn();
   pollUntilKey(console);

@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell_test_support.h"
+#include "testing/menu_test_support.h"
 
 namespace zarn {
 namespace {
 
-using namespace shelltest;
 
 bool showsMenu(const Screen& screen) {
-  return glyphsAt(screen, 6, 24, 28) == "Zarnovelle Trivia Game Vol.1" &&
-         glyphsAt(screen, 8, 24, 16) == ">(P)lay Game    ";
+  return cellsAt(screen, 6, 24, 28) == "Zarnovelle Trivia Game Vol.1" &&
+         cellsAt(screen, 8, 24, 16) == ">(P)lay Game    ";
 }
 
 TEST(TitleTest, PromptComesAfterFiveSecondsAndOnlyOnce) {
@@ -29,12 +28,12 @@ TEST(TitleTest, PromptComesAfterFiveSecondsAndOnlyOnce) {
 
   // Waits: the title at 0 s, the title with its prompt at 5 s, the menu.
   ASSERT_EQ(rig.waits.size(), 3u);
-  EXPECT_EQ(rig.waits[0].rowBytes(23), std::string(80, kColourTitle));
+  EXPECT_EQ(rig.waits[0].rowBytes(23), std::string(80, kColorTitle));
   const Screen& prompted = rig.waits[1];
-  EXPECT_EQ(prompted.rowBytes(23), "Press any key..." + std::string(64, kColourTitle));
+  EXPECT_EQ(prompted.rowBytes(23), "Press any key..." + std::string(64, kColorTitle));
   for (int col = 1; col <= 16; ++col) EXPECT_EQ(prompted.at(23, col).attr, 0x0E) << col;
   EXPECT_EQ(prompted.cursorRow(), 24);
-  EXPECT_EQ(prompted.rowBytes(22), std::string(80, kColourTitle));
+  EXPECT_EQ(prompted.rowBytes(22), std::string(80, kColorTitle));
   EXPECT_TRUE(showsMenu(rig.waits[2]));
 }
 

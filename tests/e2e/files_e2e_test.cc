@@ -19,20 +19,22 @@
 
 #include "run_folder.h"
 #include "tmux_harness.h"
+#include "testing/data_files_test_support.h"
 
 namespace zarn::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A table file of `names` with scores from `first_score` down by `step`.
 std::string tableOf(const std::vector<std::string>& names, int first_score, int step) {
-  std::string bytes;
+  std::vector<TableRow> rows;
   int score = first_score;
   for (const std::string& name : names) {
-    bytes += name + "\r\n " + std::to_string(score) + " \r\n";
+    rows.push_back({name, static_cast<float>(score)});
     score -= step;
   }
-  return bytes;
+  return tableFile(rows);
 }
 
 const std::string kLowTable = tableOf({"Ottoline", "Quorix", "Tamsin", "Candle", "Bram", "Needle",
@@ -82,7 +84,7 @@ TEST(FilesE2e, TwoPlayersSavingAtOnceKeepBothNames) {
   RunFolder folder({});
   ASSERT_TRUE(folder.ok());
   const std::string dir = folder.options().working_dir;
-  folder.write("highscor.sys", kLowTable);
+  folder.write(kHighScoreFile, kLowTable);
   const std::string program = e2eProgram("savescore");
   std::vector<std::string> saved;
   for (int round = 1; round <= 5; ++round) {
@@ -99,7 +101,7 @@ TEST(FilesE2e, TwoPlayersSavingAtOnceKeepBothNames) {
     EXPECT_EQ(waitFor(pb), 0);
     saved.push_back(a);
     saved.push_back(b);
-    const std::string table = "\r\n" + folder.read("highscor.sys");
+    const std::string table = "\r\n" + folder.read(kHighScoreFile);
     EXPECT_EQ(lines(table), 21);
     for (const std::string& name : saved) {
       EXPECT_NE(table.find("\r\n" + name + "\r\n"), std::string::npos) << name << "\n" << table;
@@ -111,7 +113,7 @@ TEST(FilesE2e, KilledSavesLeaveAtMostOneTemporaryFile) {
   RunFolder folder({});
   ASSERT_TRUE(folder.ok());
   const std::string dir = folder.options().working_dir;
-  folder.write("highscor.sys", kLowTable);
+  folder.write(kHighScoreFile, kLowTable);
   const std::string program = e2eProgram("savescore");
   std::mt19937 random(15);
   int cut_short = 0;
@@ -122,7 +124,7 @@ TEST(FilesE2e, KilledSavesLeaveAtMostOneTemporaryFile) {
     const std::string name = "Killed" + std::to_string(round);
     pid_t pid = start({program, name, std::to_string(1000000 + 1000 * round), "--repeat"}, dir);
     EXPECT_TRUE(waitUntil(
-        [&] { return folder.read("highscor.sys").find(name + "\r\n") != std::string::npos; }));
+        [&] { return folder.read(kHighScoreFile).find(name + "\r\n") != std::string::npos; }));
     // Then at a random moment, or the moment a temporary file shows.
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 5000);
@@ -140,7 +142,7 @@ TEST(FilesE2e, KilledSavesLeaveAtMostOneTemporaryFile) {
       ++cut_short;
     }
     // Whatever the moment of the kill, the table is whole.
-    const std::string table = folder.read("highscor.sys");
+    const std::string table = folder.read(kHighScoreFile);
     ASSERT_EQ(lines(table), 20) << table;
   }
   std::printf("%d of %d kills cut a save short\n", cut_short, kKills);
@@ -205,7 +207,7 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
   long shipped_peak = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+    RunFolder folder(dataFiles());
     ASSERT_TRUE(folder.ok());
     const std::string path = folder.options().working_dir + "/" + c.name;
     if (c.kind == Kind::kFifo || c.kind == Kind::kZero) fs::remove(path);

@@ -13,23 +13,23 @@
 
 #include "bank/question_bank.h"
 #include "console/cp437.h"
+#include "played_game.h"
 #include "run_folder.h"
 #include "tmux_harness.h"
+#include "testing/data_files_test_support.h"
 
 namespace zarn::e2e {
 namespace {
 
 // The inside of the frame on a row, without the blanks around the text.
 std::string inside(const TermScreen& t, int row) {
-  std::string text = cells(t, row, 2, 78);
+  std::string text = cellsAt(t, row, 2, 78);
   size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool boxShown(const TermScreen& t) { return cells(t, 13, 50, 27) == "║    Press Any Key...     ║"; }
-
-bool menuDrawn(const TermScreen& t) { return t.at(8, 24).ch == U'>' && t.at(1, 1).ch == U'┼'; }
+bool boxShown(const TermScreen& t) { return cellsAt(t, 13, 50, 27) == "║    Press Any Key...     ║"; }
 
 // The bank entry on screen: its heading on row 6, its question on rows 8-9.
 const QuestionEntry* entryShown(const QuestionBank& bank, const TermScreen& t) {
@@ -47,7 +47,7 @@ const QuestionEntry* entryShown(const QuestionBank& bank, const TermScreen& t) {
 // The position (1..4) at which `answer` is shown, or 0.
 int positionOf(const TermScreen& t, const std::string& answer) {
   for (int p = 1; p <= 4; ++p) {
-    if (cells(t, 10 + p, 6, 3) == std::to_string(p) + ". " && inside(t, 10 + p).substr(3) == answer)
+    if (cellsAt(t, 10 + p, 6, 3) == std::to_string(p) + ". " && inside(t, 10 + p).substr(3) == answer)
       return p;
   }
   return 0;
@@ -55,7 +55,7 @@ int positionOf(const TermScreen& t, const std::string& answer) {
 
 // Reads the number shown at a row and column (" 53 " style), or -1.
 int numberAt(const TermScreen& t, int row, int col) {
-  std::string text = cells(t, row, col, 7);
+  std::string text = cellsAt(t, row, col, 7);
   size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return -1;
   return std::atoi(text.c_str() + first);
@@ -63,14 +63,14 @@ int numberAt(const TermScreen& t, int row, int col) {
 
 // Question `n` waits for its answer.
 bool promptShown(const TermScreen& t, int n) {
-  return cells(t, 21, 32, 19) == "Enter Answer (1-4)?" && !boxShown(t) && numberAt(t, 3, 14) == n;
+  return cellsAt(t, 21, 32, 19) == "Enter Answer (1-4)?" && !boxShown(t) && numberAt(t, 3, 14) == n;
 }
 
 void expectStatus(const TermScreen& t, int score, int free_misses, int question, int correct) {
-  EXPECT_EQ(cells(t, 2, 3, 7), "Score: ");
-  EXPECT_EQ(cells(t, 2, 64, 12), "Free Misses:");
-  EXPECT_EQ(cells(t, 3, 3, 11), "Question #:");
-  EXPECT_EQ(cells(t, 3, 64, 8), "Correct:");
+  EXPECT_EQ(cellsAt(t, 2, 3, 7), "Score: ");
+  EXPECT_EQ(cellsAt(t, 2, 64, 12), "Free Misses:");
+  EXPECT_EQ(cellsAt(t, 3, 3, 11), "Question #:");
+  EXPECT_EQ(cellsAt(t, 3, 64, 8), "Correct:");
   EXPECT_EQ(t.at(2, 3).fg, 4);
   EXPECT_EQ(numberAt(t, 2, 10), score);
   EXPECT_EQ(numberAt(t, 2, 76), free_misses);
@@ -82,13 +82,11 @@ void expectStatus(const TermScreen& t, int score, int free_misses, int question,
 TEST(GameE2e, ACorrectAnswerAWrongOneAndATimeout) {
   QuestionBank bank;
   fillQuestionBank(bank);
-  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  RunFolder folder(dataFiles());
   ASSERT_TRUE(folder.ok());
   TmuxSession s({kProgram}, folder.options());
   ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.waitForText("Press any key...", 15)) << s.screen().text();
-  s.sendText(" ");
-  ASSERT_TRUE(s.waitFor(menuDrawn)) << s.screen().text();
+  ASSERT_TRUE(passTheTitle(s));
   s.sendText("p");
 
   // Question 1: the board as the player first sees it, then the right key.
@@ -97,16 +95,16 @@ TEST(GameE2e, ACorrectAnswerAWrongOneAndATimeout) {
   const TermScreen first = s.screen();
   std::string line;
   for (int i = 0; i < 78; ++i) line += "═";
-  EXPECT_EQ(cells(first, 1, 1, 80), "╒" + line + "╕");
-  EXPECT_EQ(cells(first, 5, 1, 80), "╞" + line + "╡");
-  EXPECT_EQ(cells(first, 23, 1, 80), "╘" + line + "╛");
+  EXPECT_EQ(cellsAt(first, 1, 1, 80), "╒" + line + "╕");
+  EXPECT_EQ(cellsAt(first, 5, 1, 80), "╞" + line + "╡");
+  EXPECT_EQ(cellsAt(first, 23, 1, 80), "╘" + line + "╛");
   EXPECT_EQ(first.at(1, 40).fg, 15);
   EXPECT_EQ(first.at(1, 40).bg, 1);
   EXPECT_EQ(first.at(12, 80).ch, U'│');
   expectStatus(first, 0, 3, 1, 0);
   std::string marks;
   for (int i = 0; i < 50; ++i) marks += "►";
-  EXPECT_EQ(cells(first, 4, 15, 50), marks);
+  EXPECT_EQ(cellsAt(first, 4, 15, 50), marks);
   EXPECT_EQ(first.at(4, 15).fg, 1);
   EXPECT_EQ(first.at(4, 64).fg, 10);
   EXPECT_EQ(first.at(6, 2).ch, U' ');
@@ -116,13 +114,13 @@ TEST(GameE2e, ACorrectAnswerAWrongOneAndATimeout) {
   const int right = positionOf(first, entry->answers[0]);
   ASSERT_NE(right, 0) << first.text();
   for (int k = 1; k < 4; ++k) EXPECT_NE(positionOf(first, entry->answers[k]), 0) << k;
-  EXPECT_EQ(cells(first, 19, 35, 13), "BONUS =  100 ");
+  EXPECT_EQ(cellsAt(first, 19, 35, 13), "BONUS =  100 ");
   s.sendText(std::to_string(right));
 
   ASSERT_TRUE(s.waitFor(boxShown)) << s.screen().text();
   const TermScreen correct = s.screen();
   EXPECT_EQ(inside(correct, 6), "CORRECT");
-  EXPECT_EQ(cells(correct, 6, 37, 7), "CORRECT");
+  EXPECT_EQ(cellsAt(correct, 6, 37, 7), "CORRECT");
   const int bonus = numberAt(correct, 19, 43);
   EXPECT_GE(bonus, 10);
   EXPECT_EQ(correct.at(6, 37).fg, bonus == 100 ? 1 : 4);
@@ -146,7 +144,7 @@ TEST(GameE2e, ACorrectAnswerAWrongOneAndATimeout) {
   s.sendText(std::to_string(wrong));
   // The banner blinks: wait for a moment it is shown.
   ASSERT_TRUE(s.waitFor([](const TermScreen& t) {
-    return boxShown(t) && cells(t, 6, 37, 9) == "INCORRECT";
+    return boxShown(t) && cellsAt(t, 6, 37, 9) == "INCORRECT";
   })) << s.screen().text();
   EXPECT_EQ(s.screen().at(6, 37).fg, 4);
   EXPECT_EQ(inside(s.screen(), 16), "");  // a miss explains nothing
@@ -157,21 +155,21 @@ TEST(GameE2e, ACorrectAnswerAWrongOneAndATimeout) {
       << s.screen().text();
   expectStatus(s.screen(), bonus, 2, 3, 1);
   ASSERT_TRUE(s.waitForText("BONUS =   90 ", 8)) << s.screen().text();
-  EXPECT_EQ(cells(s.screen(), 4, 60, 5), "     ");
-  EXPECT_EQ(cells(s.screen(), 4, 55, 5), "►►►►►");
+  EXPECT_EQ(cellsAt(s.screen(), 4, 60, 5), "     ");
+  EXPECT_EQ(cellsAt(s.screen(), 4, 55, 5), "►►►►►");
   ASSERT_TRUE(s.waitFor(
-      [](const TermScreen& t) { return boxShown(t) && cells(t, 6, 35, 13) == "TIME  EXPIRED"; },
+      [](const TermScreen& t) { return boxShown(t) && cellsAt(t, 6, 35, 13) == "TIME  EXPIRED"; },
       20))
       << s.screen().text();
   const TermScreen expired = s.screen();
-  EXPECT_EQ(cells(expired, 19, 35, 13), "BONUS =   10 ");  // 0 is never shown
-  EXPECT_EQ(cells(expired, 4, 15, 50), std::string(50, ' '));
+  EXPECT_EQ(cellsAt(expired, 19, 35, 13), "BONUS =   10 ");  // 0 is never shown
+  EXPECT_EQ(cellsAt(expired, 4, 15, 50), std::string(50, ' '));
 
   // Q at the box ends the program with the board left on the terminal.
   s.sendText("q");
   EXPECT_EQ(s.waitExit(), 0);
   const TermScreen& after = s.capture();
-  EXPECT_EQ(cells(after, 1, 1, 80), "╒" + line + "╕");
+  EXPECT_EQ(cellsAt(after, 1, 1, 80), "╒" + line + "╕");
   EXPECT_TRUE(boxShown(after)) << after.text();
   EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 }
@@ -179,13 +177,11 @@ TEST(GameE2e, ACorrectAnswerAWrongOneAndATimeout) {
 // A window too small to show the game (a default xterm's 80 x 24) stops the
 // game's time: the countdown stands still, and keys typed blind do nothing.
 TEST(GameE2e, TheCountdownStandsStillWhileTheWindowIsSmall) {
-  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  RunFolder folder(dataFiles());
   ASSERT_TRUE(folder.ok());
   TmuxSession s({kProgram}, folder.options());
   ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.waitForText("Press any key...", 15)) << s.screen().text();
-  s.sendText(" ");
-  ASSERT_TRUE(s.waitFor(menuDrawn)) << s.screen().text();
+  ASSERT_TRUE(passTheTitle(s));
   s.sendText("p");
   ASSERT_TRUE(s.waitFor([](const TermScreen& t) { return promptShown(t, 1); }))
       << s.screen().text();
@@ -198,7 +194,7 @@ TEST(GameE2e, TheCountdownStandsStillWhileTheWindowIsSmall) {
   s.resize(80, 25);
   ASSERT_TRUE(s.waitFor([](const TermScreen& t) { return promptShown(t, 1); }))
       << s.screen().text();
-  EXPECT_EQ(cells(s.screen(), 19, 35, 13), "BONUS =  100 ");
+  EXPECT_EQ(cellsAt(s.screen(), 19, 35, 13), "BONUS =  100 ");
   // And the time goes on from where it stood.
   EXPECT_TRUE(s.waitForText("BONUS =   90 ", 8)) << s.screen().text();
   EXPECT_TRUE(promptShown(s.screen(), 1));

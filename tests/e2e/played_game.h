@@ -1,5 +1,5 @@
 // Playing a game in a real terminal as a player would, for the end-to-end
-// tests that need one played to its end: the menu, the question on the
+// tests that need one: from the title to the menu, the question on the
 // board told apart by its answers, and a game answered right, then wrong.
 #pragma once
 
@@ -19,6 +19,17 @@ namespace zarn::e2e {
 
 inline bool menuDrawn(const TermScreen& screen) {
   return screen.contains("Zarnovelle Trivia Game Vol.1") && screen.at(8, 24).ch == U'>';
+}
+
+// From the title (its prompt shown within 15 s) to the main menu, passed
+// with the space bar as a player does.
+inline testing::AssertionResult passTheTitle(TmuxSession& s) {
+  if (!s.waitForText("Press any key...", 15)) {
+    return testing::AssertionFailure() << "no title prompt\n" << s.screen().text();
+  }
+  s.sendText(" ");
+  if (!s.waitFor(menuDrawn)) return testing::AssertionFailure() << "no menu\n" << s.screen().text();
+  return testing::AssertionSuccess();
 }
 
 // The question on the board, once it is fully shown: its bank entry (by
@@ -41,7 +52,7 @@ inline std::optional<ShownQuestion> shownQuestion(const TermScreen& screen,
       bool found = false;
       for (int p = 1; p <= 4 && !found; ++p) {
         const std::string text = std::to_string(p) + ". " + cp437ToUtf8(e.answers[a]);
-        if (cells(screen, 10 + p, 6, static_cast<int>(text.size())) == text) {
+        if (cellsAt(screen, 10 + p, 6, static_cast<int>(text.size())) == text) {
           found = true;
           if (a == 0) q.right_key = static_cast<char>('0' + p);
         }

@@ -1,17 +1,18 @@
 // What the game's end-to-end tests share: a working folder of its own for
 // each run, filled from the ready game folder, and reading cells of a
-// captured screen as text.
+// captured screen as text. (The names of the folder's files, dataFiles(),
+// are the test kit's, testing/data_files_test_support.h.)
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "console/cp437.h"
 #include "tmux_harness.h"
@@ -25,12 +26,12 @@ inline const std::string kProgram = std::string(ZARN_GAME_DIR) + "/zarnovelle";
 // removed afterwards.
 class RunFolder {
  public:
-  explicit RunFolder(std::initializer_list<const char*> names) {
+  explicit RunFolder(const std::vector<std::string>& names) {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "zarn-e2e-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     path_ = pattern;
-    for (const char* name : names) {
+    for (const std::string& name : names) {
       fs::copy_file(fs::path(ZARN_GAME_DIR) / name, fs::path(path_) / name);
     }
   }
@@ -59,8 +60,9 @@ class RunFolder {
   std::string path_;
 };
 
-// `count` cells of a row from `col`, as UTF-8.
-inline std::string cells(const TermScreen& screen, int row, int col, int count) {
+// `count` cells of a row from `col`, as UTF-8: the test kit's cellsAt for a
+// screen captured from a terminal.
+inline std::string cellsAt(const TermScreen& screen, int row, int col, int count) {
   std::string out;
   for (int c = col; c < col + count; ++c) appendUtf8(out, screen.at(row, c).ch);
   return out;

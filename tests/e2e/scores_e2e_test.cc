@@ -18,43 +18,31 @@
 #include "played_game.h"
 #include "run_folder.h"
 #include "tmux_harness.h"
+#include "testing/data_files_test_support.h"
 
 namespace zarn::e2e {
 namespace {
 
 constexpr double kStepTimeout = 30;  // fanfares and slides take their time
 
-struct Row {
-  std::string name;
-  long score;
-};
-
 // The table the run starts with: one quick right answer (100 points) gets
 // on it at row 6.
-const std::vector<Row> kStartTable = {
+const std::vector<TableRow> kStartTable = {
     {"Ottoline", 5000}, {"Quorix", 4000}, {"Tamsin", 3000},  {"Candle", 2000}, {"Bram", 1000},
     {"Needle", 90},     {"Mip", 70},      {"Fennimore", 50}, {"Tobin", 30},    {"Tallow", 0},
 };
-
-std::string tableBytes(const std::vector<Row>& rows) {
-  std::string bytes;
-  for (const Row& row : rows) bytes += row.name + "\r\n " + std::to_string(row.score) + " \r\n";
-  return bytes;
-}
 
 TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
   QuestionBank bank;
   fillQuestionBank(bank);
   // The game's files and a table of our own that one quick answer enters.
-  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr"});
+  RunFolder folder(dataFiles(kHighScoreFile));
   ASSERT_TRUE(folder.ok());
-  folder.write("highscor.sys", tableBytes(kStartTable));
+  folder.write(kHighScoreFile, tableFile(kStartTable));
   TmuxSession s({kProgram}, folder.options());
   ASSERT_TRUE(s.ok()) << s.error();
 
-  ASSERT_TRUE(s.waitForText("Press any key...", 15)) << s.screen().text();
-  s.sendText(" ");
-  ASSERT_TRUE(s.waitFor(menuDrawn)) << s.screen().text();
+  ASSERT_TRUE(passTheTitle(s));
   // One right answer, then three wrong ones: the third miss ends the game.
   playRightThenWrong(s, bank, 1, kStepTimeout);
   ASSERT_FALSE(testing::Test::HasFatalFailure());
@@ -62,11 +50,11 @@ TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
   ASSERT_TRUE(s.waitForText("Congratulations!  You made it on the highscore list!", kStepTimeout))
       << s.screen().text();
   const TermScreen& results = s.screen();
-  EXPECT_EQ(cells(results, 5, 29, 3), " 4 ");
-  EXPECT_EQ(cells(results, 5, 53, 3), " 1 ");
-  const long score = std::stol(cells(results, 5, 65, 6));
+  EXPECT_EQ(cellsAt(results, 5, 29, 3), " 4 ");
+  EXPECT_EQ(cellsAt(results, 5, 53, 3), " 1 ");
+  const long score = std::stol(cellsAt(results, 5, 65, 6));
   ASSERT_EQ(score, 100);  // answered well inside the grace before the countdown
-  EXPECT_EQ(folder.read("highscor.sys"), tableBytes(kStartTable));
+  EXPECT_EQ(folder.read(kHighScoreFile), tableFile(kStartTable));
 
   // Part pasted (the paste and a mouse report leave only the pasted text),
   // a typing slip mended with Backspace, then Enter.
@@ -82,14 +70,14 @@ TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
       },
       kStepTimeout))
       << s.screen().text();
-  EXPECT_EQ(cells(s.screen(), 8, 10, 30), "Enter Name: E2E Tester        ");
+  EXPECT_EQ(cellsAt(s.screen(), 8, 10, 30), "Enter Name: E2E Tester        ");
 
-  std::vector<Row> expected = kStartTable;
-  expected.insert(expected.begin() + 5, Row{"E2E Tester", score});
+  std::vector<TableRow> expected = kStartTable;
+  expected.insert(expected.begin() + 5, TableRow{"E2E Tester", static_cast<float>(score)});
   expected.pop_back();
-  EXPECT_EQ(folder.read("highscor.sys"), tableBytes(expected));
-  EXPECT_EQ(cells(s.screen(), 16, 13, 10), "E2E Tester");
-  EXPECT_EQ(cells(s.screen(), 16, 63, 5), " " + std::to_string(score) + " ");
+  EXPECT_EQ(folder.read(kHighScoreFile), tableFile(expected));
+  EXPECT_EQ(cellsAt(s.screen(), 16, 13, 10), "E2E Tester");
+  EXPECT_EQ(cellsAt(s.screen(), 16, 63, 5), " " + std::to_string(score) + " ");
 
   s.sendText(" ");
   ASSERT_TRUE(s.waitFor(menuDrawn, kStepTimeout)) << s.screen().text();
@@ -98,11 +86,11 @@ TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
   s.sendText("h");
   ASSERT_TRUE(s.waitForText("Press any key...", kStepTimeout)) << s.screen().text();
   const TermScreen& viewer = s.screen();
-  EXPECT_EQ(cells(viewer, 5, 29, 3), " 0 ");
-  EXPECT_EQ(cells(viewer, 5, 65, 3), " 0 ");
+  EXPECT_EQ(cellsAt(viewer, 5, 29, 3), " 0 ");
+  EXPECT_EQ(cellsAt(viewer, 5, 65, 3), " 0 ");
   EXPECT_EQ(viewer.find("E2E Tester"), std::make_pair(16, 13));
-  EXPECT_EQ(cells(viewer, 16, 63, 5), " " + std::to_string(score) + " ");
-  EXPECT_EQ(cells(viewer, 17, 13, 6), "Needle");
+  EXPECT_EQ(cellsAt(viewer, 16, 63, 5), " " + std::to_string(score) + " ");
+  EXPECT_EQ(cellsAt(viewer, 17, 13, 6), "Needle");
   EXPECT_EQ(viewer.find("Tallow"), std::nullopt);
   EXPECT_EQ(viewer.at(16, 13).fg, 15);
   EXPECT_EQ(viewer.at(16, 11).fg, 1);
@@ -112,7 +100,7 @@ TEST(ScoresE2e, AQualifyingGameIsEnteredSavedAndShownByTheViewer) {
   ASSERT_TRUE(s.waitFor(menuDrawn, kStepTimeout)) << s.screen().text();
   s.sendText("q");
   EXPECT_EQ(s.waitExit(), 0);
-  EXPECT_EQ(folder.read("highscor.sys"), tableBytes(expected));
+  EXPECT_EQ(folder.read(kHighScoreFile), tableFile(expected));
 }
 
 }  // namespace

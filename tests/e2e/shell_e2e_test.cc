@@ -14,14 +14,15 @@
 
 #include "errors/error_screen.h"
 #include "run_folder.h"
-#include "shell/menu_layout_testing.h"
+#include "testing/menu_layout_test_support.h"
 #include "tmux_harness.h"
+#include "testing/data_files_test_support.h"
 
 namespace zarn::e2e {
 namespace {
 
 TEST(ShellE2e, AMissingSettingLeavesTheReportOnTheTerminal) {
-  RunFolder folder({"001.scr", "001.sci", "003.scr", "highscor.sys"});
+  RunFolder folder(dataFiles(kDisplayModeFile));
   ASSERT_TRUE(folder.ok());
   TmuxSession s({kProgram}, folder.options());
   ASSERT_TRUE(s.ok()) << s.error();
@@ -63,7 +64,7 @@ bool menuDrawn(const TermScreen& screen) {
 }
 
 TEST(ShellE2e, TheMenuAfterTheTitleMatchesItsLayout) {
-  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  RunFolder folder(dataFiles());
   ASSERT_TRUE(folder.ok());
   TmuxSession s({kProgram}, folder.options());
   ASSERT_TRUE(s.ok()) << s.error();
@@ -106,7 +107,7 @@ int selectedRow(const TermScreen& screen) {
 // and the menu has no use for them. An arrow right after Ctrl-Z and fg is
 // an arrow.
 TEST(ShellE2e, AltAndFunctionKeysAndAnArrowAfterFg) {
-  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  RunFolder folder(dataFiles());
   ASSERT_TRUE(folder.ok());
   struct Way {
     const char* key;

@@ -12,6 +12,7 @@
 #include "console/audio/wave_analysis.h"
 #include "run_folder.h"
 #include "tmux_harness.h"
+#include "testing/data_files_test_support.h"
 
 namespace zarn::e2e {
 namespace {
@@ -55,7 +56,7 @@ class SoundE2e : public ::testing::Test {
 // opening: both bells are heard, back to back, the first at most cut by
 // the opening's time.
 TEST_F(SoundE2e, AnErrorAtStartUpSoundsBothBells) {
-  RunFolder folder({"001.scr", "001.sci", "003.scr", "highscor.sys"});
+  RunFolder folder(dataFiles(kDisplayModeFile));
   ASSERT_TRUE(folder.ok());
   TmuxSession s({kProgram}, options(folder));
   ASSERT_TRUE(s.ok()) << s.error();
@@ -76,7 +77,7 @@ TEST_F(SoundE2e, AnErrorAtStartUpSoundsBothBells) {
 // Sizing libpulse's shared memory past `ulimit -f` raises SIGXFSZ; the
 // program still reaches the title and sounds its prompt.
 TEST_F(SoundE2e, TheTitleComesUpAndSoundsUnderAFileSizeLimit) {
-  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  RunFolder folder(dataFiles());
   ASSERT_TRUE(folder.ok());
   TmuxSession s({"/bin/sh", "-c", "ulimit -f 1000 && exec " + shellQuote(kProgram)},
                 options(folder));

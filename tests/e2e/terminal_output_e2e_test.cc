@@ -7,6 +7,7 @@
 
 #include "pty_child.h"
 #include "run_folder.h"
+#include "testing/data_files_test_support.h"
 
 namespace zarn::e2e {
 namespace {
@@ -21,7 +22,7 @@ bool readUntilText(PtyChild& child, const std::string& text, std::string* out) {
 // placed and coloured once, and nothing resets the attributes after them
 // (curses' own update ends every time with sgr0 and the default colours).
 TEST(TerminalOutputE2e, AMenuArrowSendsItsChangeAndNoReset) {
-  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  RunFolder folder(dataFiles());
   ASSERT_TRUE(folder.ok());
   const std::string dir = folder.options().working_dir;
   PtyChild game([&] {

@@ -48,12 +48,10 @@ class HeadlessPlatform : public Platform {
   void setToneLead(double seconds) { lead_ = seconds; }
 
   const std::vector<Tone>& tones() const { return tones_; }
-  void clearTones() { tones_.clear(); }
   const Screen& presented() const { return presented_; }
   int presentCount() const { return presents_; }
   // Waits in which virtual time moved: what a real platform would block on.
   int blockingWaits() const { return blocking_waits_; }
-  bool scriptDone() const { return timed_.empty() && relative_.empty(); }
 
   double now() override { return now_; }
   // Passes midnight as a real clock does: back to 0 after 86399.99...

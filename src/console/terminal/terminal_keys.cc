@@ -21,7 +21,7 @@ constexpr int kMeta = 8;
 
 // Keys of the cursor block and keypad, with their PC scan codes plain, with
 // Ctrl and with Alt. Shift gives the plain code, as on the PC.
-enum Nav { kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete, kCentre };
+enum Nav { kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete, kCenter };
 struct NavCodes {
   int plain;
   int ctrl;
@@ -276,7 +276,7 @@ std::optional<Key> cursorFinal(unsigned char f, int mods, int lower_mods) {
     case 'F':
       return navKey(kEnd, mods);
     case 'E':
-      return navKey(kCentre, mods);
+      return navKey(kCenter, mods);
     case 'P':
     case 'Q':
     case 'R':
@@ -330,7 +330,7 @@ Step parseCsi(std::string_view b, size_t start, bool final) {
   if (std::optional<Key> k = cursorFinal(f, mods, kShift)) return key(used, std::move(*k));
   switch (f) {
     case 'G':
-      return key(used, navKey(kCentre, mods));
+      return key(used, navKey(kCenter, mods));
     case 'Z':
       return key(used, scanKey(15));  // Shift-Tab
     case 'I':

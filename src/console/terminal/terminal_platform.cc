@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "console/audio/audio.h"
 #include "console/quiet_stderr.h"
@@ -32,6 +34,24 @@ using namespace terminal;
 namespace {
 
 constexpr double kPrintPace = 0.003;
+
+// What open has set up so far, undone newest first when it gives up before
+// curses has started. Released once curses runs: from then on the
+// platform's destructor undoes it all.
+class Unwind {
+ public:
+  Unwind() = default;
+  Unwind(const Unwind&) = delete;
+  Unwind& operator=(const Unwind&) = delete;
+  ~Unwind() {
+    for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) (*step)();
+  }
+  void then(std::function<void()> undo) { steps_.push_back(std::move(undo)); }
+  void release() { steps_.clear(); }
+
+ private:
+  std::vector<std::function<void()>> steps_;
+};
 
 }  // namespace
 
@@ -75,17 +95,29 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   }
   s->wake_read = fds[0];
   s->wake_write = fds[1];
+  Unwind unwind;
+  unwind.then([&s] {
+    close(s->wake_read);
+    close(s->wake_write);
+  });
   g_exit_signal = 0;
   g_suspend = 0;
   g_continued = 0;
   g_resized = 0;
   g_wake_fd = s->wake_write;
+  unwind.then([] { g_wake_fd = -1; });
   // Ours before curses starts: curses only takes signals nobody handles,
   // and its own handlers end the process without running any destructor.
   s->installHandlers();
+  unwind.then([&s] { s->restoreHandlers(); });
   g_saved_stderr = silenceStderr();
+  unwind.then([] {
+    restoreStderr(g_saved_stderr);
+    g_saved_stderr = -1;
+  });
   // The device opens while the title is drawn, not before it.
   s->audio = Audio::openInBackground();
+  unwind.then([&s] { s->audio.reset(); });
 
   std::setlocale(LC_CTYPE, "");
   s->term = newterm(nullptr, stdout, stdin);
@@ -93,15 +125,9 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
     const char* name = std::getenv("TERM");
     *error = std::string("cannot start curses on this terminal (TERM=") +
              (name != nullptr ? name : "") + ")";
-    s->audio.reset();
-    restoreStderr(g_saved_stderr);
-    g_saved_stderr = -1;
-    s->restoreHandlers();
-    g_wake_fd = -1;
-    close(s->wake_read);
-    close(s->wake_write);
     return nullptr;
   }
+  unwind.release();
   set_term(s->term);
   cbreak();  // Ctrl-C and Ctrl-Z stay signals
   noecho();

@@ -1,9 +1,11 @@
 // The terminal platform's inner state, shared by its files and by nothing
-// else: terminal_platform.cc (opening, closing, the Platform operations),
-// terminal_output.cc (glyphs, cells, size, blink, flushing),
-// terminal_input.cc (reading keys, blocking until input or a deadline),
-// terminal_signals.cc (the handlers and what the waiting loop does about
-// them) and terminal_job_control.cc (Ctrl-Z and continuing).
+// else: terminal_platform.cc (opening, closing, the Platform operations,
+// the game's clock), terminal_output.cc (glyphs, cells, size, blink,
+// flushing), terminal_render.cc (writing changed cells to the terminal
+// directly), terminal_input.cc (reading keys, blocking until input or a
+// deadline), terminal_signals.cc (the handlers and what the waiting loop
+// does about them), terminal_job_control.cc (Ctrl-Z and continuing) and
+// terminal_term.cc (the terminal TERM names, before curses starts).
 #pragma once
 
 #include <curses.h>
@@ -120,9 +122,9 @@ struct TerminalPlatform::State {
   std::array<bool, terminal::kSignalCount> installed{};
   std::array<bool, terminal::kFaultSignalCount> fault_installed{};
 
-  // The game's time stands still while the process is stopped (Ctrl-Z) and
-  // while the window is too small to show the game: the countdown, the
-  // title's prompt and the tones all wait.
+  // terminal_platform.cc. The game's time stands still while the process is
+  // stopped (Ctrl-Z) and while the window is too small to show the game: the
+  // countdown, the title's prompt and the tones all wait.
   terminal::Clock::time_point epoch = terminal::Clock::now();
   double held = 0;  // seconds the game's time stood still
   std::optional<terminal::Clock::time_point> held_since;
@@ -155,6 +157,9 @@ struct TerminalPlatform::State {
   void repaint();
   void checkSize(bool repaint_anyway);
   void flush();
+  void updateBlink(double t);
+  // The next time the blinking cells change, or infinity when none blink.
+  double nextBlinkChange(double t) const;
 
   // terminal_render.cc
   bool canRenderDirectly() const;
@@ -162,9 +167,6 @@ struct TerminalPlatform::State {
   void renderedByCurses();  // after curses has drawn it all itself
   void cursesTakesOver();   // before curses writes to the terminal again
   OnTerminal wanted(int index) const;
-  void updateBlink(double t);
-  // The next time the blinking cells change, or infinity when none blink.
-  double nextBlinkChange(double t) const;
 
   // terminal_input.cc
   void prepareDecoder();  // for the locale's character set

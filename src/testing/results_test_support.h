@@ -1,9 +1,7 @@
-// Test helpers for the results screen and the table file: table files, a rig
-// that runs the screen driven by the waits it stops at, and a screen
-// expectation built from pieces at their positions.
+// The results screen and the table file, for the scores' tests: a rig that
+// runs the screen driven by the waits it stops at, and the screen's frame as
+// it should look.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -13,38 +11,14 @@
 
 #include "app/app.h"
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/headless/headless_platform.h"
 #include "console/headless/memory_file_system.h"
 #include "scores/high_score_table.h"
 #include "scores/results.h"
+#include "testing/data_files_test_support.h"
+#include "testing/screen_test_support.h"
 
 namespace zarn {
-
-struct TableRow {
-  std::string name;
-  float score;
-};
-
-// A whole number as the program shows and writes it: " 53 ", "-7 ".
-inline std::string numberText(float x) {
-  const long n = static_cast<long>(x);
-  return (n < 0 ? "-" + std::to_string(-n) : " " + std::to_string(n)) + " ";
-}
-
-// A table file in the one form the program writes.
-inline std::string tableFile(const std::vector<TableRow>& rows) {
-  std::string text;
-  for (const TableRow& row : rows) text += row.name + "\r\n" + numberText(row.score) + "\r\n";
-  return text;
-}
-
-// "Row 1" to "Row 10" with 1000, 900, ..., 100.
-inline std::vector<TableRow> standardRows() {
-  std::vector<TableRow> rows;
-  for (int r = 1; r <= 10; ++r) rows.push_back({"Row " + std::to_string(r), 1100.0f - 100 * r});
-  return rows;
-}
 
 // One key for every byte of `chars`.
 inline std::vector<Key> typed(std::string_view chars) {
@@ -106,52 +80,6 @@ struct ResultsRig {
   }
 
   const std::string& file() { return files.files[kHighScoreFile]; }
-};
-
-// A screen as it should look: pieces of UTF-8 text in a foreground colour at
-// their positions on a black screen, blanks elsewhere.
-class ExpectedScreen {
- public:
-  ExpectedScreen()
-      : glyphs_(kRows, std::u32string(kCols, U' ')), fg_(kRows, std::vector<int>(kCols, -1)) {}
-
-  ExpectedScreen& put(int row, int col, std::string_view utf8, int fg) {
-    size_t pos = 0;
-    for (int c = col; pos < utf8.size(); ++c) {
-      auto cp = decodeUtf8(utf8, &pos);
-      if (!cp) break;
-      glyphs_[row - 1][c - 1] = *cp;
-      fg_[row - 1][c - 1] = *cp == U' ' ? -1 : fg;
-    }
-    return *this;
-  }
-
-  std::string rowUtf8(int row) const {
-    std::string out;
-    for (char32_t cp : glyphs_[row - 1]) appendUtf8(out, cp);
-    return out;
-  }
-
-  // Every row's glyphs, every drawn glyph's foreground, a black background
-  // everywhere and nothing blinking.
-  void expectMatches(const Screen& screen) const {
-    for (int row = 1; row <= kRows; ++row) {
-      EXPECT_EQ(screen.rowUtf8(row), rowUtf8(row)) << "row " << row;
-      for (int col = 1; col <= kCols; ++col) {
-        const unsigned char attr = screen.at(row, col).attr;
-        EXPECT_EQ(attrBackground(attr), 0) << "row " << row << " col " << col;
-        EXPECT_FALSE(attrBlinks(attr)) << "row " << row << " col " << col;
-        const int fg = fg_[row - 1][col - 1];
-        if (fg >= 0) {
-          EXPECT_EQ(attrForeground(attr), fg) << "row " << row << " col " << col;
-        }
-      }
-    }
-  }
-
- private:
-  std::vector<std::u32string> glyphs_;
-  std::vector<std::vector<int>> fg_;
 };
 
 // The results screen without its counters, rating and prompt: banner, frame

@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/data_files.h"
 #include "console/console.h"
-#include "console/cp437.h"
-#include "console/headless/headless_platform.h"
 #include "console/headless/memory_file_system.h"
 #include "game/game.h"
+#include "testing/data_files_test_support.h"
+#include "testing/platform_test_support.h"
+#include "testing/screen_test_support.h"
 
 namespace zarn {
 
@@ -53,78 +55,6 @@ inline QuestionEntry fixtureEntry(int n) {
 inline void fillFixtureBank(QuestionBank& bank) {
   for (int n = 1; n <= 100; ++n) bank.entries[static_cast<size_t>(n - 1)] = fixtureEntry(n);
 }
-
-// A high-score file no game can beat (the best game scores 10000), so the
-// results screen never asks for a name.
-inline std::string unbeatableHighScores() {
-  std::string text;
-  for (int row = 1; row <= 10; ++row) {
-    text += "Row " + std::to_string(row) + "\r\n";
-    text += " " + std::to_string(20000 - row) + " \r\n";
-  }
-  return text;
-}
-
-// --- Reading screens ---------------------------------------------------------------
-
-// A row of 80 cells built from pieces of UTF-8 text at their columns, blanks
-// elsewhere: composeRow({{1, "│"}, {3, "Score: "}}).
-inline std::string composeRow(std::initializer_list<std::pair<int, std::string_view>> pieces) {
-  std::vector<char32_t> cells(kCols, U' ');
-  for (const auto& [col, text] : pieces) {
-    size_t pos = 0;
-    for (int c = col; pos < text.size(); ++c) {
-      auto cp = decodeUtf8(text, &pos);
-      if (!cp) break;
-      if (c >= 1 && c <= kCols) cells[static_cast<size_t>(c - 1)] = *cp;
-    }
-  }
-  std::string row;
-  for (char32_t cp : cells) appendUtf8(row, cp);
-  return row;
-}
-
-// `count` glyphs of a row from column `col`, as UTF-8.
-inline std::string cellsAt(const Screen& s, int row, int col, int count) {
-  return cp437ToUtf8(
-      s.rowBytes(row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(count)));
-}
-
-inline int foregroundAt(const Screen& s, int row, int col) {
-  return attrForeground(s.at(row, col).attr);
-}
-
-// --- A platform that also sees every screen shown ---------------------------------
-
-// With a print pace set, every positioned print is preceded by a showing of
-// the screen, so `painted` lists the cells in the order the program drew
-// them: each cell whose character changed since the previous showing.
-class RecordingPlatform : public HeadlessPlatform {
- public:
-  struct Paint {
-    int row;
-    int col;
-    unsigned char ch;
-  };
-  bool record = false;
-  std::vector<Paint> painted;
-  std::vector<std::string> row6;  // row 6 as UTF-8 at every showing
-
-  void present(const Screen& screen) override {
-    HeadlessPlatform::present(screen);
-    if (!record) return;
-    for (int r = 1; r <= kRows; ++r) {
-      for (int c = 1; c <= kCols; ++c) {
-        if (screen.at(r, c).ch != last_.at(r, c).ch) painted.push_back({r, c, screen.at(r, c).ch});
-      }
-    }
-    row6.push_back(screen.rowUtf8(6));
-    last_ = screen;
-  }
-
- private:
-  Screen last_;
-};
 
 // --- The scripted player -------------------------------------------------------------
 
@@ -174,10 +104,10 @@ struct Stop {
 
 class ScriptedGame {
  public:
-  explicit ScriptedGame(bool colour = true) {
-    app.display_mode.value = colour ? 1 : 0;
+  explicit ScriptedGame(bool color = true) {
+    app.display_mode.value = color ? 1 : 0;
     fillFixtureBank(app.bank);
-    files.files["highscor.sys"] = unbeatableHighScores();
+    files.files[kHighScoreFile] = unbeatableHighScores();
     platform.onInputWait([this](HeadlessPlatform&) { onWait(); });
   }
   ScriptedGame(const ScriptedGame&) = delete;

@@ -1,10 +1,11 @@
-// The draw without repetition and its spinner.
+// The pick without repetition and its spinner.
+#include "game/question_pick.h"
+
 #include <array>
 #include <string>
 
 #include "app/glyphs.h"
 #include "app/print.h"
-#include "game/play.h"
 
 namespace zarn {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scripted_game.h"
+#include "testing/game_test_support.h"
 
 namespace zarn {
 namespace {
@@ -18,26 +18,26 @@ void playCorrectThenQuit(ScriptedGame& game, int questions) {
   ASSERT_TRUE(game.play().returned);
 }
 
-std::vector<int> drawnInGame(const ScriptedGame& game, int which) {
-  std::vector<int> drawn;
+std::vector<int> pickedInGame(const ScriptedGame& game, int which) {
+  std::vector<int> picked;
   for (const WaitStop& p : game.prompts) {
-    if (p.game == which) drawn.push_back(static_cast<int>(p.state.current_question));
+    if (p.game == which) picked.push_back(static_cast<int>(p.state.current_question));
   }
-  return drawn;
+  return picked;
 }
 
-TEST(DrawTest, NoEntryTwiceInAGameButEarlierGamesDoNotCount) {
+TEST(QuestionPickTest, NoEntryTwiceInAGameButEarlierGamesDoNotCount) {
   ScriptedGame game;
   playCorrectThenQuit(game, 60);
   playCorrectThenQuit(game, 60);
 
   std::set<int> all_of_first;
   for (int which : {1, 2}) {
-    const std::vector<int> drawn = drawnInGame(game, which);
-    ASSERT_EQ(drawn.size(), 61u);  // the 61st was quit at its prompt
-    const std::set<int> distinct(drawn.begin(), drawn.end());
-    EXPECT_EQ(distinct.size(), drawn.size()) << "game " << which;
-    for (int n : drawn) {
+    const std::vector<int> picked = pickedInGame(game, which);
+    ASSERT_EQ(picked.size(), 61u);  // the 61st was quit at its prompt
+    const std::set<int> distinct(picked.begin(), picked.end());
+    EXPECT_EQ(distinct.size(), picked.size()) << "game " << which;
+    for (int n : picked) {
       EXPECT_GE(n, 1);
       EXPECT_LE(n, 100);
     }
@@ -53,58 +53,58 @@ TEST(DrawTest, NoEntryTwiceInAGameButEarlierGamesDoNotCount) {
     EXPECT_NE(p.screen.rowUtf8(8).find("Question " + std::to_string(n) + " asks this."),
               std::string::npos);
   }
-  // The second game draws again from all 100: many of its picks were asked in
+  // The second game picks again from all 100: many of its picks were asked in
   // the first.
   int again = 0;
-  for (int n : drawnInGame(game, 2)) again += static_cast<int>(all_of_first.count(n));
+  for (int n : pickedInGame(game, 2)) again += static_cast<int>(all_of_first.count(n));
   EXPECT_GT(again, 20);
 }
 
 // With a print pace every print is shown before the next one, so each
 // spinner frame reaches the screen: the cell at row 10, column 49.
-TEST(DrawTest, SpinnerTurnsOneFramePerPickAcrossQuestionsAndGames) {
+TEST(QuestionPickTest, SpinnerTurnsOneFramePerPickAcrossQuestionsAndGames) {
   ScriptedGame game;
   game.platform.setPrintPace(0.0005);
   game.platform.record = true;
   playCorrectThenQuit(game, 40);
   playCorrectThenQuit(game, 5);
 
-  // Frames per draw: a draw ends when the spinner line is cleared.
-  std::vector<std::vector<unsigned char>> draws(1);
+  // Frames per pick: a pick ends when the spinner line is cleared.
+  std::vector<std::vector<unsigned char>> picks(1);
   for (const RecordingPlatform::Paint& p : game.platform.painted) {
     if (p.row != 10 || p.col != 49) continue;
     if (p.ch == ' ') {
-      draws.emplace_back();
+      picks.emplace_back();
     } else {
-      draws.back().push_back(p.ch);
+      picks.back().push_back(p.ch);
     }
   }
-  draws.pop_back();  // nothing after the last clearing
+  picks.pop_back();  // nothing after the last clearing
   const auto& painted = game.platform.painted;
   EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), [](const RecordingPlatform::Paint& p) {
     return p.row == 10 && p.col == 35 && p.ch == 'O';  // "One Moment... "
   }));
-  ASSERT_EQ(draws.size(), 41u + 6u);
+  ASSERT_EQ(picks.size(), 41u + 6u);
 
   const std::vector<unsigned char> cycle = {'/', 0xC4, '\\', 0xB3};
   size_t shown = 0;
   size_t rejected = 0;
-  for (size_t d = 0; d < draws.size(); ++d) {
-    ASSERT_FALSE(draws[d].empty()) << d;
-    for (unsigned char frame : draws[d]) {
+  for (size_t d = 0; d < picks.size(); ++d) {
+    ASSERT_FALSE(picks[d].empty()) << d;
+    for (unsigned char frame : picks[d]) {
       EXPECT_EQ(frame, cycle[shown % 4]) << "frame " << shown;  // "/" first of all
       ++shown;
     }
-    rejected += draws[d].size() - 1;
+    rejected += picks[d].size() - 1;
   }
   // A first question compares with nothing: one frame.
-  EXPECT_EQ(draws[0].size(), 1u);
-  EXPECT_EQ(draws[41].size(), 1u);
+  EXPECT_EQ(picks[0].size(), 1u);
+  EXPECT_EQ(picks[41].size(), 1u);
   EXPECT_GT(rejected, 5u);
   // The phase goes on from game to game and matches what was shown.
   EXPECT_EQ(game.app.game.spinner_phase, static_cast<float>((shown - 1) % 8 + 1));
   for (size_t d = 0, frames = 0; d < game.prompts.size(); ++d) {
-    frames += draws[d].size();
+    frames += picks[d].size();
     EXPECT_EQ(game.prompts[d].state.spinner_phase, static_cast<float>((frames - 1) % 8 + 1));
   }
 }

@@ -18,6 +18,7 @@
 #include "run_folder.h"
 #include "termcheck_layout.h"
 #include "tmux_harness.h"
+#include "testing/data_files_test_support.h"
 
 namespace zarn::e2e {
 namespace {
@@ -69,7 +70,7 @@ void startAndWait(TmuxSession& s) {
 }
 
 // Every glyph in light grey on black, and the bottom row with its corner.
-void expectGlyphTable(const TermScreen& screen, bool sixteen_colours = true) {
+void expectGlyphTable(const TermScreen& screen, bool sixteen_colors = true) {
   for (int b = 0; b < 256; ++b) {
     auto [row, col] = glyphCell(b);
     const TermCell& cell = screen.at(row, col);
@@ -80,14 +81,14 @@ void expectGlyphTable(const TermScreen& screen, bool sixteen_colours = true) {
   for (int col = 1; col < 80; ++col) EXPECT_EQ(screen.at(kBottomRow, col).ch, U'═') << col;
   const TermCell& corner = screen.at(kBottomRow, 80);
   EXPECT_EQ(corner.ch, U'╝');
-  EXPECT_EQ(corner.fg, sixteen_colours ? kBottomFg : kBottomFg & 7);
-  EXPECT_EQ(corner.bold, !sixteen_colours);
+  EXPECT_EQ(corner.fg, sixteen_colors ? kBottomFg : kBottomFg & 7);
+  EXPECT_EQ(corner.bold, !sixteen_colors);
   EXPECT_EQ(corner.bg, kBottomBg);
 }
 
 // Each fg on bg as sent: on a terminal of 8 colours a bright foreground is
 // its dark half in bold.
-void expectColourTable(const TermScreen& screen, bool sixteen_colours) {
+void expectColorTable(const TermScreen& screen, bool sixteen_colors) {
   const char hex[] = "0123456789ABCDEF";
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < 16; ++fg) {
@@ -95,25 +96,25 @@ void expectColourTable(const TermScreen& screen, bool sixteen_colours) {
       SCOPED_TRACE(testing::Message() << fg << " on " << bg);
       EXPECT_EQ(cell.ch, static_cast<char32_t>(hex[fg]));
       EXPECT_EQ(cell.bg, bg);
-      EXPECT_EQ(cell.fg, sixteen_colours ? fg : fg & 7);
-      EXPECT_EQ(cell.bold, !sixteen_colours && fg >= 8);
+      EXPECT_EQ(cell.fg, sixteen_colors ? fg : fg & 7);
+      EXPECT_EQ(cell.bold, !sixteen_colors && fg >= 8);
       EXPECT_FALSE(cell.blink);  // blinking is done by the program
     }
   }
 }
 
-TEST(TerminalPlatformE2e, ShowsEveryGlyphAndEveryColourPair) {
+TEST(TerminalPlatformE2e, ShowsEveryGlyphAndEveryColorPair) {
   struct Terminal {
     const char* term;
-    bool sixteen_colours;
+    bool sixteen_colors;
   };
   for (Terminal t : {Terminal{"tmux-256color", true}, Terminal{"screen", false}}) {
     SCOPED_TRACE(t.term);
     Started p(withEnv({std::string("TERM=") + t.term, "LC_ALL=C.UTF-8"}));
     startAndWait(p.session);
     const TermScreen& screen = p.session.screen();
-    expectGlyphTable(screen, t.sixteen_colours);
-    expectColourTable(screen, t.sixteen_colours);
+    expectGlyphTable(screen, t.sixteen_colors);
+    expectColorTable(screen, t.sixteen_colors);
   }
 }
 
@@ -347,7 +348,7 @@ TEST(TerminalPlatformE2e, EveryWayOutRestoresTheTerminalAndLeavesTheScreen) {
 
     const TermScreen& after = p.session.capture();
     expectGlyphTable(after);
-    expectColourTable(after, true);
+    expectColorTable(after, true);
     // Every row is as it was but the clock, which may have moved on, and
     // the blinking cells, which now blink with the terminal's own blink.
     for (int row = 1; row <= 25; ++row) {
@@ -401,7 +402,7 @@ TEST(TerminalPlatformE2e, EveryTerminatingSignalRestoresTheTerminalAndEndsByIt) 
 // With standard error closed the game still waits without spinning and
 // ends as usual.
 TEST(TerminalPlatformE2e, ClosedStandardErrorDoesNotMakeItSpin) {
-  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  RunFolder folder(dataFiles());
   TmuxOptions options = folder.options();
   options.redirect = "2>&-";
   TmuxSession s({kProgram}, options);
@@ -460,7 +461,7 @@ TEST(TerminalPlatformE2e, CtrlZHandsTheTerminalBackAndFgRepaints) {
   s.signalJob(SIGCONT);
   waitForWholeScreen(s);
   expectGlyphTable(s.screen());
-  expectColourTable(s.screen(), true);
+  expectColorTable(s.screen(), true);
   // The clock goes on from where it stood: its next tick shows one second
   // more, not the time spent stopped on top.
   ASSERT_TRUE(s.waitFor([&](const TermScreen& t) { return clockValue(t) > stopped_at; }, 5));
@@ -491,14 +492,14 @@ TEST(TerminalPlatformE2e, ASmallWindowShowsANoticeAndTheScreenComesBackWhole) {
   waitForWholeScreen(s);
   EXPECT_FALSE(s.screen().contains("Please enlarge"));
   expectGlyphTable(s.screen());
-  expectColourTable(s.screen(), true);
+  expectColorTable(s.screen(), true);
 
   // Larger than needed: the screen stays at the top left.
   s.resize(100, 30);
   ASSERT_TRUE(s.waitFor([](const TermScreen& t) { return t.cols() == 100; }));
   waitForWholeScreen(s);
   expectGlyphTable(s.screen());
-  expectColourTable(s.screen(), true);
+  expectColorTable(s.screen(), true);
   EXPECT_EQ(s.screen().rowText(26), "");
 }
 
