@@ -76,6 +76,24 @@ TEST_F(TableFileTest, ReadingRules) {
   EXPECT_EQ(readHighScoreFile(console).rows[9].score, 100);
 }
 
+// A hand-made table with a name line of a megabyte: the table keeps what
+// its name column shows, passes over the rest, reads on at the next line
+// and saves the name as kept.
+TEST_F(TableFileTest, ALongNameLineIsCutToWhatTheTableShows) {
+  static_assert(kKeptNameLength == kShownNameLength);
+  std::vector<TableRow> rows = standardRows();
+  const std::string long_name = "  " + std::string(1 << 20, 'W') + ", the end";
+  rows[3].name = long_name;
+  files.files[kHighScoreFile] = tableFile(rows);
+  HighScoreTable table = readHighScoreFile(console);
+  EXPECT_EQ(table.rows[3].name, std::string(kKeptNameLength, 'W'));
+  EXPECT_EQ(table.rows[3].score, rows[3].score);
+  EXPECT_EQ(table.rows[4].name, rows[4].name);
+  saveHighScoreFile(console, table);
+  rows[3].name = std::string(kKeptNameLength, 'W');
+  EXPECT_EQ(files.files[kHighScoreFile], tableFile(rows));
+}
+
 TEST(InsertHighScoreTest, RanksAndTies) {
   const std::vector<float> tens = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
   const std::vector<float> ties = {500, 400, 400, 300, 200, 100, 90, 80, 70, 60};
