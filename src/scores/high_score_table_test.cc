@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "console/tmpfs_testing.h"
 #include "scores/scores_test_support.h"
 
 namespace zarn {
@@ -246,33 +245,8 @@ TEST_F(PosixTableFileTest, FailuresRootStillMeets) {
   }
 }
 
-// The exit status of a child that could not set up its private mount.
-constexpr int kNotPermitted = 200;
-
-// Runs `body` in a child process with a mount namespace of its own, in which
-// a tmpfs with `options` covers `folder` (the child's current directory);
-// returns the child's exit status.
-int inPrivateTmpfs(const std::string& folder, const char* options,
-                   const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid < 0) return kNotPermitted;
-  if (pid == 0) {
-    int status = kNotPermitted;
-    if (unshare(CLONE_NEWNS) == 0 &&
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-        mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0 && chdir(folder.c_str()) == 0) {
-      try {
-        status = body();
-      } catch (...) {
-        status = 201;
-      }
-    }
-    _exit(status);
-  }
-  int wstatus = 0;
-  if (waitpid(pid, &wstatus, 0) != pid) return 202;
-  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 203;
-}
+using tmpfstest::inPrivateTmpfs;
+using tmpfstest::kNotPermitted;
 
 // Fills the disk of the current directory until it refuses another byte.
 void fillDisk() {
