@@ -214,13 +214,9 @@ void TerminalPlatform::State::installHandlers() {
 
 void TerminalPlatform::State::restoreHandlers() {
   g_restore_ready = 0;
-  // Faults first, so that none finds a half-restored set.
-  for (bool faults : {true, false}) {
-    for (int s = 1; s < NSIG; ++s) {
-      if (!installed[s] || (roleOf(s) == SignalRole::kFault) != faults) continue;
-      sigaction(s, &g_old_actions[s], nullptr);
-      installed[s] = false;
-    }
+  for (int s = 1; s < NSIG; ++s) {
+    if (installed[s]) sigaction(s, &g_old_actions[s], nullptr);
+    installed[s] = false;
   }
 }
 
