@@ -306,12 +306,14 @@ bool Console::readMore(size_t piece_size) {
   file_data_.erase(0, file_pos_);
   file_base_ += file_pos_;
   file_pos_ = 0;
-  std::string piece;
-  if (int err = files_.readFile(file_name_, file_base_ + file_data_.size(), piece_size, &piece)) {
+  // One buffer for every piece, so that a long file is read without an
+  // allocation a piece.
+  if (int err =
+          files_.readFile(file_name_, file_base_ + file_data_.size(), piece_size, &file_piece_)) {
     fail(errorCodeFromErrno(err));
   }
-  file_data_ += piece;
-  return !piece.empty();
+  file_data_ += file_piece_;
+  return !file_piece_.empty();
 }
 
 std::string Console::nextLine(size_t keep) {

@@ -248,7 +248,13 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
     } else if (c.kind == Kind::kOneLine) {
       ASSERT_TRUE(s.waitForText("Error:  62", 30)) << s.screen().text();
       const long peak = peakKilobytes(s.programPid());
-      EXPECT_LT(peak, shipped_peak + 2 * 1024);  // reading it whole took 1 GB
+      // Reading it whole took 1 GB. A sanitizer build's floor moves more
+      // with the sound device, as above.
+#if defined(__SANITIZE_ADDRESS__)
+      EXPECT_LT(peak, shipped_peak + 10 * 1024);
+#else
+      EXPECT_LT(peak, shipped_peak + 2 * 1024);
+#endif
     } else {
       ASSERT_TRUE(s.waitForText("Error:  75", 2)) << s.screen().text();
     }
