@@ -51,7 +51,8 @@ float intFloor(float x);
 // 15 keys, which would cut a pasted name short of the 18-character field;
 // 32 ordinary keys hold a pasted or typed-ahead name with its corrections
 // and its Enter, and still keep a flood to a few lines' worth. Reserved
-// arrow presses are the menu's moves, and the PC's 15 outrun any redraw.
+// arrow presses are the menu's moves: the PC's 15 are more than anyone
+// presses ahead of one redraw.
 inline constexpr size_t kTypeAheadKeys = 32;
 inline constexpr size_t kTypeAheadArrows = 15;
 
