@@ -1,11 +1,12 @@
 // A paste and a flood into the real game: 10 MB pasted into the name field,
 // 1 MB of pasted Up and Down at the menu, and the keyboard's arrows held at
-// 16,000 keys a second. For each, the game's peak resident memory over what
-// it held before, and the time from the last byte's handing over until the
-// game answers the next key. Goals: memory within 1 MB of what it was, an
-// answer within 100 ms. Beside them, the naive way: a curses program that
-// reads every key the paste brings (an unbounded queue) and answers the
-// next key only once it has gone through them all.
+// 16,000 keys a second. For each, how much the game's peak resident memory
+// grew, and how much later than on a game with nothing before it the next
+// key is answered (Enter in the name field, Q at the menu), timed from the
+// handing over of the load's last byte. Goals: under 1 MB, under 100 ms.
+// Beside them, the naive way: a curses program that reads every key the
+// 1 MB of arrows brings into a queue without bound and answers the next key
+// only once it has gone through them all.
 //
 // Usage: terminal_paste [game folder] [flood seconds]   (build/game and 5)
 #include <curses.h>
@@ -165,7 +166,7 @@ std::string repeated(const std::string& unit, size_t bytes) {
   return out;
 }
 
-// Starts the game in a copy of `folder` and takes it to the menu.
+// Takes a game just started to its menu.
 bool toMenu(PtyChild& game) {
   if (!zarn::bench::awaitText(game, "Zarnovelle Trivia Game Vol.1", 5)) return false;
   game.type(" ");
