@@ -14,6 +14,7 @@ benches=(
   "terminal_output"
   "game_headless build/game"
   "audio_drift"
+  "terminal_paste build/game"
 )
 status=0
 rows=()

@@ -92,6 +92,7 @@ set(ZARN_AUDIO_TESTING_SOURCES
 set(ZARN_TEST_SOURCES
   src/layers_test.cc
   src/console/console_test.cc
+  src/console/error_codes_test.cc
   src/console/number_format_test.cc
   src/console/posix_file_system_test.cc
   src/console/screen_test.cc

@@ -17,6 +17,13 @@ declare -A seeds=(
   [high_score_table]="$game/highscor.sys assets/highscores.txt"
   [screen_source]="assets/001.scr.txt assets/001.sci.txt assets/003.scr.txt"
   [program]="$game/monitor.dat $game/001.scr $game/highscor.sys"
+  [key_decoder]="fuzz/key_decoder_seeds/keys fuzz/key_decoder_seeds/overlong"
+)
+
+# Inputs longer than libFuzzer's usual 4096 bytes, where a fuzzer's bounds
+# lie beyond that: the key decoder holds up to 4096 bytes of a sequence.
+declare -A options=(
+  [key_decoder]="-max_len=12000"
 )
 
 mkdir -p "$build/findings"
@@ -26,7 +33,8 @@ for name in "${!seeds[@]}"; do
   corpus=$build/corpus/$name
   mkdir -p "$corpus"
   for seed in ${seeds[$name]}; do cp "$seed" "$corpus/seed-$(basename "$seed")"; done
-  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  # shellcheck disable=SC2086
+  "$build/fuzz/fuzz_$name" ${options[$name]:-} -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/findings/$name-" "$corpus" \
     >"$build/findings/$name.log" 2>&1 &
   pids+=($!)

@@ -19,6 +19,9 @@ constexpr double kBellHz = 800;
 constexpr double kBellTicks = 0.25 * kTicksPerSecond;
 constexpr size_t kImageHeader = 7;
 constexpr size_t kReadPiece = 4096;
+// The rest of a line too long to keep goes by in larger pieces: a file of
+// one endless line costs a few reads a megabyte, and no memory.
+constexpr size_t kPassOverPiece = 64 * 1024;
 // A number's text never needs more; the rest of its line is passed over.
 constexpr size_t kNumberText = 1024;
 
@@ -40,11 +43,13 @@ void Console::collect(double deadline, bool for_input) {
   }
   std::vector<Key> arrived;
   platform_.waitInput(deadline, for_input, arrived);
+  // A full queue drops what comes, as the PC's keyboard buffer did: a
+  // paste or a flood costs no memory and no time once it is over.
   for (Key& key : arrived) {
     if (arrow_handlers_.count(scanCodeOf(key)) != 0) {
-      arrows_.push_back(scanCodeOf(key));
+      arrows_.push(scanCodeOf(key));
     } else {
-      keys_.push_back(std::move(key));
+      keys_.push(std::move(key));
     }
   }
 }
@@ -54,8 +59,7 @@ bool Console::runPendingEvents() {
   bool ran = false;
   if (!in_arrow_handler_) {
     while (!arrows_.empty() && !failed_) {
-      int code = arrows_.front();
-      arrows_.erase(arrows_.begin());
+      int code = arrows_.pop();
       FlagScope scope(in_arrow_handler_);
       arrow_handlers_[code]();
       ran = true;
@@ -154,7 +158,7 @@ void Console::printNumberLine(float x) { printLine(formatNumber(x)); }
 
 Key Console::pollKey() {
   bool ran = deliverEvents();
-  if (!ran && key_head_ == keys_.size() && !failed_) {
+  if (!ran && keys_.empty() && !failed_) {
     // Nothing has happened: instead of letting the caller spin, sleep until
     // the next thing that could change what it sees, a key or a timer firing.
     collect(nextEventDeadline(), true);
@@ -163,23 +167,14 @@ Key Console::pollKey() {
     // the key stays queued for the next call.
     if (runPendingEvents()) return {};
   }
-  if (key_head_ == keys_.size()) return {};
-  return takeKey();
+  if (keys_.empty()) return {};
+  return keys_.pop();
 }
 
 Key Console::waitKey() {
   deliverEvents();
-  while (key_head_ == keys_.size()) collect(kForever, true);
-  return takeKey();
-}
-
-Key Console::takeKey() {
-  Key key = std::move(keys_[key_head_++]);
-  if (key_head_ == keys_.size()) {
-    keys_.clear();
-    key_head_ = 0;
-  }
-  return key;
+  while (keys_.empty()) collect(kForever, true);
+  return keys_.pop();
 }
 
 void Console::setArrowHandler(int scan_code, Handler handler) {
@@ -307,22 +302,24 @@ void Console::requireFile(bool output) {
   if (file_mode_ != (output ? FileMode::kOutput : FileMode::kInput)) fail(kBadFileMode);
 }
 
-bool Console::readMore() {
+bool Console::readMore(size_t piece_size) {
   file_data_.erase(0, file_pos_);
   file_base_ += file_pos_;
   file_pos_ = 0;
-  std::string piece;
-  if (int err = files_.readFile(file_name_, file_base_ + file_data_.size(), kReadPiece, &piece)) {
+  // One buffer for every piece, so that a long file is read without an
+  // allocation a piece.
+  if (int err =
+          files_.readFile(file_name_, file_base_ + file_data_.size(), piece_size, &file_piece_)) {
     fail(errorCodeFromErrno(err));
   }
-  file_data_ += piece;
-  return !piece.empty();
+  file_data_ += file_piece_;
+  return !file_piece_.empty();
 }
 
 std::string Console::nextLine(size_t keep) {
   deliverEvents();
   requireFile(false);
-  if (file_pos_ >= file_data_.size() && !readMore()) fail(kInputPastEnd);
+  if (file_pos_ >= file_data_.size() && !readMore(kReadPiece)) fail(kInputPastEnd);
   std::string line;
   bool leading = true;
   for (;;) {
@@ -340,7 +337,8 @@ std::string Console::nextLine(size_t keep) {
       ++file_pos_;
       break;
     }
-    if (!readMore()) break;
+    // Nothing is kept of leading spaces or of what lies past `keep`.
+    if (!readMore(leading || line.size() >= keep ? kPassOverPiece : kReadPiece)) break;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
@@ -348,7 +346,7 @@ std::string Console::nextLine(size_t keep) {
 
 std::optional<float> Console::readNumber() { return parseNumber(nextLine(kNumberText)); }
 
-std::string Console::readText() { return nextLine(std::string::npos); }
+std::string Console::readText(size_t keep) { return nextLine(keep); }
 
 void Console::writeLine(std::string_view text) {
   deliverEvents();

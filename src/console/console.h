@@ -12,6 +12,8 @@
 // throws ConsoleError (useful in tests).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -43,6 +45,48 @@ inline constexpr double kTicksPerSecond = 18.2;
 
 // Largest whole number not above x.
 float intFloor(float x);
+
+// The type-ahead bounds, as the PC's keyboard buffer had one: what arrives
+// while a queue is full is dropped, the oldest keys are kept. The PC held
+// 15 keys, which would cut a pasted name short of the 18-character field;
+// 32 ordinary keys hold a pasted or typed-ahead name with its corrections
+// and its Enter, and still keep a flood to a few lines' worth. Reserved
+// arrow presses are the menu's moves: the PC's 15 are more than anyone
+// presses ahead of one redraw.
+inline constexpr size_t kTypeAheadKeys = 32;
+inline constexpr size_t kTypeAheadArrows = 15;
+
+// What readText keeps of a line unless told less: more than any line of the
+// game's files, and little enough that no file can make it run out of memory.
+inline constexpr size_t kLongestTextLine = 64 * 1024;
+
+// A queue of at most N items, oldest first; a push onto a full queue is
+// dropped. Every operation takes constant time.
+template <typename T, size_t N>
+class BoundedQueue {
+ public:
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  // False (and `item` dropped) when the queue is full.
+  bool push(T item) {
+    if (size_ == N) return false;
+    items_[(head_ + size_) % N] = std::move(item);
+    ++size_;
+    return true;
+  }
+  // The oldest item; the queue must not be empty.
+  T pop() {
+    T item = std::move(items_[head_]);
+    head_ = (head_ + 1) % N;
+    --size_;
+    return item;
+  }
+
+ private:
+  std::array<T, N> items_{};
+  size_t head_ = 0;
+  size_t size_ = 0;
+};
 
 class Console {
  public:
@@ -76,6 +120,9 @@ class Console {
   void printNumberLine(float x);
 
   // --- Keyboard and events -------------------------------------------------
+  // Keys wait in a queue of kTypeAheadKeys, reserved arrow presses in one
+  // of kTypeAheadArrows (see there); what comes while one is full is lost.
+  //
   // Never waits for a key: "" when none is waiting, else the oldest key. A
   // loop that polls does not spin: when a call finds neither a key nor an
   // event to run, it sleeps until input arrives or the next event falls due;
@@ -142,8 +189,10 @@ class Console {
   // (3.402823E+38, or its negative).
   std::optional<float> readNumber();
   // Skips leading spaces; the rest of the line up to CR LF (or LF, or the end
-  // of the file), commas and quotes included. Past the end: 62.
-  std::string readText();
+  // of the file), commas and quotes included, cut to its first `keep` bytes:
+  // the rest of a longer line is passed over, read in pieces and never held.
+  // Past the end: 62.
+  std::string readText(size_t keep = kLongestTextLine);
   // Writes text, then CR LF.
   void writeLine(std::string_view text);
   // Writes the number format, then CR LF (" 1250 " CR LF).
@@ -175,13 +224,13 @@ class Console {
   void collect(double deadline, bool for_input);
   void waitUntil(double deadline);  // a timed wait: no handler runs
   void pace();
-  Key takeKey();  // the oldest queued key; one must be queued
   double nextEventDeadline() const;
   double periodStart();         // now, or the due time of the firing in whose wake we are
   double nextDue(double from);  // from + period, or now + period once that is past
   void requireFile(bool output);
   void closeFile();
-  bool readMore();  // the next piece of the input file; false at its end
+  // The next `piece` bytes of the input file; false at its end.
+  bool readMore(size_t piece);
   // The next line of the input file after its leading spaces, at most `keep`
   // bytes of it, or 62.
   std::string nextLine(size_t keep);
@@ -190,9 +239,8 @@ class Console {
   FileSystem& files_;
   Screen screen_;
 
-  std::vector<Key> keys_;  // ordinary keys, oldest first
-  size_t key_head_ = 0;
-  std::vector<int> arrows_;  // reserved arrow presses not yet handled
+  BoundedQueue<Key, kTypeAheadKeys> keys_;      // ordinary keys, oldest first
+  BoundedQueue<int, kTypeAheadArrows> arrows_;  // reserved arrow presses not yet handled
   std::map<int, Handler> arrow_handlers_;
   bool in_arrow_handler_ = false;
 
@@ -221,6 +269,7 @@ class Console {
   std::string file_data_;
   size_t file_base_ = 0;
   size_t file_pos_ = 0;  // the read position in file_data_
+  std::string file_piece_;  // the piece read last
 };
 
 }  // namespace zarn

@@ -95,6 +95,25 @@ TEST_F(ConsoleTest, ArrowKeysWithAHandlerGoOnlyToIt) {
   EXPECT_EQ(console.waitKey(), "x");  // never the arrow
 }
 
+// A burst bigger than the type-ahead keeps its oldest keys and drops the
+// rest, ordinary keys and reserved arrows each in their own bound; what
+// comes once there is room again is taken as usual.
+TEST_F(ConsoleTest, TypeAheadKeepsTheOldestKeysAndDropsTheRest) {
+  std::string burst;
+  for (int i = 0; i < 1000; ++i) burst += static_cast<char>('A' + i % 26);
+  int downs = 0;
+  console.setArrowHandler(scan::kDown, [&] { ++downs; });
+  platform.type(1, burst);
+  for (int i = 0; i < 1000; ++i) platform.press(1, scanKey(scan::kDown));
+  platform.type(2, "z");
+  std::string taken;
+  for (size_t i = 0; i < kTypeAheadKeys; ++i) taken += console.waitKey();
+  EXPECT_EQ(taken, burst.substr(0, kTypeAheadKeys));
+  EXPECT_EQ(console.waitKey(), "z");
+  console.pollEvents();  // waitKey runs no handler
+  EXPECT_EQ(static_cast<size_t>(downs), kTypeAheadArrows);
+}
+
 TEST_F(ConsoleTest, ArrowsQueuedBeforeTheHandlerWasSetStayOrdinaryKeys) {
   platform.press(0, scanKey(scan::kRight));
   platform.type(0, "z");
@@ -493,6 +512,16 @@ TEST_F(ConsoleTest, LinesReadInPiecesAsFromAWholeFile) {
     EXPECT_EQ(console.readText(), "next");
     EXPECT_EQ(failureOf([&] { console.readText(); }), kInputPastEnd);
   }
+  // A line longer than readText keeps: its first bytes, and the next line
+  // after the rest, which is passed over in pieces.
+  files.files["t"] = std::string(3 << 20, 'L') + "\r\n" + std::string(100000, ' ') + "next";
+  console.openInput("t");
+  EXPECT_EQ(console.readText(5), "LLLLL");
+  EXPECT_EQ(console.readText(), "next");
+  files.files["t"] = std::string(kLongestTextLine + 10, 'L');
+  console.openInput("t");
+  EXPECT_EQ(console.readText(), std::string(kLongestTextLine, 'L'));
+  EXPECT_EQ(failureOf([&] { console.readText(); }), kInputPastEnd);
   files.bytes_read = 0;
   files.files["t"] = "A\r\n 1 \r\n" + std::string(1 << 20, 'z');
   console.openInput("t");

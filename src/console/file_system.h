@@ -67,9 +67,10 @@ class FileSystem {
 // set-group-ID or sticky) and, where allowed, its owner. When the folder
 // refuses the temporary file but the target itself may be written (a shared
 // table in a folder the player cannot write), the target is rewritten in
-// place instead: written whole, cut to length and synced. That rewrite is
-// not atomic: a crash or a full disk in the middle of it can leave a mix of
-// the old and new bytes.
+// place instead (rewriteInPlace, posix_file_system.h): room for the new
+// bytes secured first, then written whole, cut to length and synced. A full
+// disk fails then with the old bytes kept exactly; only a crash or an I/O
+// error in the middle can leave a mix of the old and new bytes.
 //
 // lockFile uses flock() on the file itself and waits up to five seconds; a
 // file that was replaced while it waited is locked afresh under its name. A

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "console/file_system.h"
+#include "console/posix_file_system.h"
 
 namespace zarn {
 
@@ -59,6 +61,30 @@ int openRegular(const std::string& name, int flags, struct stat* st, int* err) {
   return fd;
 }
 
+}  // namespace
+
+int rewriteInPlace(InPlaceFile& file, std::string_view contents) {
+  size_t old_size = 0;
+  if (int err = file.size(&old_size)) return err;
+  if (contents.size() > old_size) {
+    int err = file.reserve(contents.size());
+    if (err == EOPNOTSUPP) {
+      // The new bytes after the old ones take the room; writing them over
+      // the old ones below then needs no more.
+      err = file.writeAt(old_size, contents);
+    }
+    if (err != 0) {
+      file.truncate(old_size);  // gives back what was taken; the old bytes are untouched
+      return err;
+    }
+  }
+  if (int err = file.writeAt(0, contents)) return err;
+  if (int err = file.truncate(contents.size())) return err;
+  return file.sync();
+}
+
+namespace {
+
 int writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
@@ -102,16 +128,51 @@ int createTemp(const std::string& temp, int* err) {
   return -1;
 }
 
+// An open file, for rewriteInPlace.
+class DescriptorFile : public InPlaceFile {
+ public:
+  explicit DescriptorFile(int fd) : fd_(fd) {}
+  int size(size_t* bytes) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return errno;
+    *bytes = static_cast<size_t>(std::max<off_t>(st.st_size, 0));
+    return 0;
+  }
+  int reserve(size_t length) override {
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0) return 0;
+    // A file system without fallocate says so in one of these ways.
+    return errno == ENOSYS || errno == EINVAL ? EOPNOTSUPP : errno;
+  }
+  int writeAt(size_t offset, std::string_view data) override {
+    while (!data.empty()) {
+      ssize_t n = ::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      data.remove_prefix(static_cast<size_t>(n));
+      offset += static_cast<size_t>(n);
+    }
+    return 0;
+  }
+  int truncate(size_t length) override {
+    return ::ftruncate(fd_, static_cast<off_t>(length)) == 0 ? 0 : errno;
+  }
+  int sync() override { return ::fsync(fd_) == 0 ? 0 : errno; }
+
+ private:
+  int fd_;
+};
+
 // The fallback for a folder that refuses new files: the bytes go straight
-// into the target, which is then cut to their length.
-int rewriteInPlace(const std::string& target, std::string_view contents) {
+// into the target, once there is room for them.
+int rewriteTarget(const std::string& target, std::string_view contents) {
   struct stat st;
   int err = 0;
   int fd = openRegular(target, O_WRONLY, &st, &err);
   if (fd < 0) return err;
-  if ((err = writeAll(fd, contents)) == 0) {
-    if (::ftruncate(fd, static_cast<off_t>(contents.size())) != 0 || ::fsync(fd) != 0) err = errno;
-  }
+  DescriptorFile file(fd);
+  err = rewriteInPlace(file, contents);
   if (::close(fd) != 0 && err == 0) err = errno;
   return err;
 }
@@ -174,7 +235,7 @@ int PosixFileSystem::replaceFile(const std::string& name, std::string_view conte
   int fd = createTemp(temp, &err);
   if (fd < 0) {
     bool refused = err == EACCES || err == EPERM || err == ENAMETOOLONG;
-    return existed && refused ? rewriteInPlace(target, contents) : err;
+    return existed && refused ? rewriteTarget(target, contents) : err;
   }
   auto fail = [&](int e) {
     if (fd >= 0) ::close(fd);

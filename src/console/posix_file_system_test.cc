@@ -11,8 +11,11 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/file_system.h"
+#include "console/posix_file_system.h"
+#include "testing/tmpfs_test_support.h"
 
 namespace zarn {
 namespace {
@@ -166,6 +169,106 @@ TEST_F(PosixFileSystemTest, ATableWhoseFolderRefusesTheTemporaryFileIsRewrittenI
   // Without a file to rewrite, the refusal stands.
   fs::remove(longest);
   EXPECT_EQ(files.replaceFile(longest, "new"), ENAMETOOLONG);
+}
+
+// A file on a disk of `capacity` bytes: a write that does not fit writes
+// what fits and fails, as a real disk does, and a reservation is all or
+// nothing.
+class SmallDisk : public InPlaceFile {
+ public:
+  SmallDisk(std::string bytes, size_t capacity, bool can_reserve)
+      : bytes(std::move(bytes)), capacity_(capacity), can_reserve_(can_reserve) {}
+  std::string bytes;
+
+  int size(size_t* n) override {
+    *n = bytes.size();
+    return 0;
+  }
+  int reserve(size_t length) override {
+    if (!can_reserve_) return EOPNOTSUPP;
+    if (length > capacity_) return ENOSPC;
+    reserved_ = std::max(reserved_, length);
+    return 0;
+  }
+  int writeAt(size_t offset, std::string_view data) override {
+    const size_t room = std::max(capacity_, reserved_);
+    for (size_t i = 0; i < data.size(); ++i, ++offset) {
+      if (offset >= room) return ENOSPC;
+      if (offset >= bytes.size()) bytes.resize(offset + 1);
+      bytes[offset] = data[i];
+    }
+    return 0;
+  }
+  int truncate(size_t length) override {
+    bytes.resize(length);
+    reserved_ = 0;  // a cut gives back what lies past the end
+    return 0;
+  }
+  int sync() override { return 0; }
+
+ private:
+  size_t capacity_;
+  bool can_reserve_;
+  size_t reserved_ = 0;
+};
+
+// The shared-table case: rewritten in place, the table is whole either way.
+// A disk that has no room for the new bytes fails with its old bytes exact,
+// whether it can reserve room or the new bytes must take it after the old.
+TEST(RewriteInPlaceTest, AFullDiskLeavesTheOldBytesExactly) {
+  const std::string old_table(300, 'o');
+  const std::string longer(5000, 'n');
+  const std::string shorter(100, 's');
+  struct Case {
+    size_t capacity;
+    const std::string* contents;
+    int reserved;       // the error where the disk can reserve room
+    int written_after;  // and where the new bytes go after the old ones first
+  };
+  const Case cases[] = {
+      {4096, &longer, ENOSPC, ENOSPC},  // growing past what is left
+      {5299, &longer, 0, ENOSPC},       // room for the new bytes, not for old and new
+      {5300, &longer, 0, 0},
+      {old_table.size(), &shorter, 0, 0},  // shrinking needs no room
+      {old_table.size(), &old_table, 0, 0},
+  };
+  for (bool can_reserve : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.capacity) + (can_reserve ? " reserved" : " written after"));
+      SmallDisk disk(old_table, c.capacity, can_reserve);
+      const int error = can_reserve ? c.reserved : c.written_after;
+      EXPECT_EQ(rewriteInPlace(disk, *c.contents), error);
+      EXPECT_EQ(disk.bytes, error == 0 ? *c.contents : old_table);
+    }
+  }
+}
+
+// Once on a real disk, where root may mount one: the table's folder refuses
+// the temporary file (its name leaves no room for ".tmp"), the disk is full,
+// and the table would grow past its block.
+TEST_F(PosixFileSystemTest, AFullDiskKeepsATableRewrittenInPlace) {
+  const std::string old_table = "the old table\r\n";
+  const std::string new_table(3 * 4096, 'n');
+  const int status = tmpfstest::inPrivateTmpfs(dir, "size=64k", [&]() -> int {
+    const std::string longest(252, 'h');
+    PosixFileSystem disk;
+    if (!(std::ofstream(longest, std::ios::binary) << old_table)) return 10;
+    {
+      std::ofstream filler("filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), block.size())) {
+      }
+    }
+    if (disk.replaceFile(longest, new_table) != ENOSPC) return 11;
+    std::string out;
+    if (disk.readFile(longest, 0, 1 << 20, &out) != 0 || out != old_table) return 12;
+    fs::remove("filler");
+    if (disk.replaceFile(longest, new_table) != 0) return 13;
+    if (disk.readFile(longest, 0, 1 << 20, &out) != 0 || out != new_table) return 14;
+    return 0;
+  });
+  if (status == tmpfstest::kNotPermitted) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(PosixFileSystemTest, ALockWaitsForTheHolderAndFollowsTheReplacedFile) {

@@ -10,7 +10,7 @@ HighScoreTable readHighScoreFile(Console& console) {
   HighScoreTable table;
   console.openInput(kHighScoreFile);
   for (HighScoreEntry& row : table.rows) {
-    row.name = console.readText();
+    row.name = console.readText(kKeptNameLength);
     row.score = console.readNumber().value_or(0);
   }
   console.closeFiles();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "app/data_files.h"
@@ -13,9 +14,14 @@ class Console;
 
 inline constexpr int kHighScoreRows = 10;
 
+// The most of a name line the table keeps: what its name column shows
+// (columns 13 to 62, up to the score). A longer line in a hand-made file
+// is cut to these bytes when read, and saved so.
+inline constexpr size_t kKeptNameLength = 50;
+
 struct HighScoreEntry {
-  // Exactly as typed (0 to 18 bytes), or as found in the file, which may
-  // hold a longer one; never cut here.
+  // Exactly as typed (0 to 18 bytes), or as found in the file: its first
+  // kKeptNameLength bytes.
   std::string name;
   float score = 0;
 };
@@ -26,7 +32,8 @@ struct HighScoreTable {
 };
 
 // Reads all ten rows from "highscor.sys". A name line loses its leading
-// spaces and keeps everything else (commas and quotes included); a score line
+// spaces and keeps the next kKeptNameLength bytes (commas and quotes
+// included), passing over the rest of a longer line; a score line
 // is the number at its start, the rest passed over, and one that holds no
 // number reads as 0. Lines after the twentieth are not read. A missing file
 // fails with 53, one with fewer than twenty lines with 62 (through the

@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "scores/results_parts.h"
 #include "testing/results_test_support.h"
+#include "testing/tmpfs_test_support.h"
 
 namespace zarn {
 namespace {
@@ -74,6 +74,24 @@ TEST_F(TableFileTest, ReadingRules) {
   file.resize(file.size() - 2);
   files.files[kHighScoreFile] = file;
   EXPECT_EQ(readHighScoreFile(console).rows[9].score, 100);
+}
+
+// A hand-made table with a name line of a megabyte: the table keeps what
+// its name column shows, passes over the rest, reads on at the next line
+// and saves the name as kept.
+TEST_F(TableFileTest, ALongNameLineIsCutToWhatTheTableShows) {
+  static_assert(kKeptNameLength == kShownNameLength);
+  std::vector<TableRow> rows = standardRows();
+  const std::string long_name = "  " + std::string(1 << 20, 'W') + ", the end";
+  rows[3].name = long_name;
+  files.files[kHighScoreFile] = tableFile(rows);
+  HighScoreTable table = readHighScoreFile(console);
+  EXPECT_EQ(table.rows[3].name, std::string(kKeptNameLength, 'W'));
+  EXPECT_EQ(table.rows[3].score, rows[3].score);
+  EXPECT_EQ(table.rows[4].name, rows[4].name);
+  saveHighScoreFile(console, table);
+  rows[3].name = std::string(kKeptNameLength, 'W');
+  EXPECT_EQ(files.files[kHighScoreFile], tableFile(rows));
 }
 
 TEST(InsertHighScoreTest, RanksAndTies) {
@@ -228,33 +246,8 @@ TEST_F(PosixTableFileTest, FailuresRootStillMeets) {
   }
 }
 
-// The exit status of a child that could not set up its private mount.
-constexpr int kNotPermitted = 200;
-
-// Runs `body` in a child process with a mount namespace of its own, in which
-// a tmpfs with `options` covers `folder` (the child's current directory);
-// returns the child's exit status.
-int inPrivateTmpfs(const std::string& folder, const char* options,
-                   const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid < 0) return kNotPermitted;
-  if (pid == 0) {
-    int status = kNotPermitted;
-    if (unshare(CLONE_NEWNS) == 0 &&
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-        mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0 && chdir(folder.c_str()) == 0) {
-      try {
-        status = body();
-      } catch (...) {
-        status = 201;
-      }
-    }
-    _exit(status);
-  }
-  int wstatus = 0;
-  if (waitpid(pid, &wstatus, 0) != pid) return 202;
-  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 203;
-}
+using tmpfstest::inPrivateTmpfs;
+using tmpfstest::kNotPermitted;
 
 // Fills the disk of the current directory until it refuses another byte.
 void fillDisk() {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/menu_test_support.h"
@@ -106,6 +108,29 @@ TEST(StartupTest, QuitEndsWithStatusZeroOnAClearedScreen) {
   for (const Cell& cell : rig.platform.presented().cells()) ASSERT_EQ(cell, (Cell{' ', 0x0F}));
   EXPECT_EQ(rig.platform.presented().cursorRow(), 1);
   EXPECT_EQ(rig.platform.presented().cursorCol(), 1);
+}
+
+// A machine out of memory: the failing step ends on the error screen with
+// the out-of-memory code, not in an abort.
+TEST(StartupTest, RunningOutOfMemoryEndsOnTheErrorScreen) {
+  struct Starved : FileSystem {
+    MemoryFileSystem memory;
+    int readFile(const std::string& name, size_t offset, size_t limit,
+                 std::string* contents) override {
+      if (name == "highscor.sys") throw std::bad_alloc();
+      return memory.readFile(name, offset, limit, contents);
+    }
+    int replaceFile(const std::string& name, std::string_view contents) override {
+      return memory.replaceFile(name, contents);
+    }
+  } files;
+  addGameFiles(files.memory);
+  RecordingPlatform platform;
+  std::vector<Screen> waits;
+  scriptByWaits(platform, {{" "}, {"h"}}, &waits);
+  EXPECT_EQ(runProgram(platform, files), 0);
+  EXPECT_EQ(cellsAt(platform.presented(), 3, 1, 12), "Error:  7   ");
+  EXPECT_EQ(cellsAt(platform.presented(), 6, 1, 13), "Please report");
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ long peakKilobytes(pid_t pid) {
 // blocks nor eats memory; it shows the error screen with 75 (a file it may
 // not use) or, for a huge image with a good header, the title.
 TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
-  enum class Kind { kShipped, kFifo, kZero, kHuge };
+  enum class Kind { kShipped, kFifo, kZero, kHuge, kOneLine };
   const struct {
     const char* what;
     const char* name;
@@ -203,6 +203,9 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
       {"100 MB title", "001.scr", Kind::kHuge, false},
       {"FIFO table", "highscor.sys", Kind::kFifo, true},
       {"/dev/zero table", "highscor.sys", Kind::kZero, true},
+      // A name line of 1 GiB without a line end: cut, the rest passed over,
+      // and the table ends inside its first row.
+      {"1 GiB table of one line", "highscor.sys", Kind::kOneLine, true},
   };
   long shipped_peak = 0;
   for (const auto& c : cases) {
@@ -216,6 +219,10 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
     }
     if (c.kind == Kind::kZero) fs::create_symlink("/dev/zero", path);
     if (c.kind == Kind::kHuge) fs::resize_file(path, 100 << 20);  // sparse
+    if (c.kind == Kind::kOneLine) {
+      fs::resize_file(path, 0);
+      fs::resize_file(path, std::uintmax_t{1} << 30);
+    }
     TmuxSession s({kProgram}, folder.options());
     ASSERT_TRUE(s.ok()) << s.error();
     if (c.viewer) {
@@ -240,6 +247,16 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
       s.sendText(" ");
       ASSERT_TRUE(s.waitForText("(Q)uit to DOS")) << s.screen().text();
       s.sendText("q");
+    } else if (c.kind == Kind::kOneLine) {
+      ASSERT_TRUE(s.waitForText("Error:  62", 30)) << s.screen().text();
+      const long peak = peakKilobytes(s.programPid());
+      // Reading it whole took 1 GB. A sanitizer build's floor moves more
+      // with the sound device, as above.
+#if defined(__SANITIZE_ADDRESS__)
+      EXPECT_LT(peak, shipped_peak + 10 * 1024);
+#else
+      EXPECT_LT(peak, shipped_peak + 2 * 1024);
+#endif
     } else {
       ASSERT_TRUE(s.waitForText("Error:  75", 2)) << s.screen().text();
     }

@@ -378,6 +378,8 @@ TEST(TerminalPlatformE2e, EveryTerminatingSignalRestoresTheTerminalAndEndsByIt) 
       {SIGTERM, true}, {SIGHUP, true},   {SIGQUIT, true}, {SIGPIPE, true},  {SIGUSR1, true},
       {SIGUSR2, true}, {SIGALRM, true},  {SIGXFSZ, true}, {SIGXCPU, true},  {SIGVTALRM, true},
       {SIGPROF, true}, {SIGSEGV, false}, {SIGBUS, false}, {SIGABRT, false}, {SIGFPE, false},
+      // No list names these: the platform finds every signal the system has.
+      {SIGPWR, true},  {SIGRTMIN + 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signo));

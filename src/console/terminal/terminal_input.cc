@@ -26,6 +26,10 @@ namespace {
 
 // Reads taken in one go, so that a flood of input cannot hold the program.
 constexpr int kMaxReadsPerWait = 16;
+// Keys enough for one wait: more than the console's type-ahead holds, so a
+// paste's rest waits in the terminal for the next wait instead of in memory
+// (the console drops what its queue cannot take either way).
+constexpr size_t kKeysPerWait = 64;
 // The bytes of one key come together; an ESC with nothing after it for this
 // long is the Esc key.
 constexpr std::chrono::milliseconds kSequenceWait{25};
@@ -60,6 +64,7 @@ void TerminalPlatform::State::readKeys(std::vector<Key>& keys) {
     if (n <= 0) hangUp();
     decoder.feed(std::string_view(buf, static_cast<size_t>(n)), keys);
     if (decoder.pending()) decoder_due = Clock::now() + kSequenceWait;
+    if (keys.size() - before >= kKeysPerWait) break;
   }
   // Typed while the game could not be seen: not the game's.
   if (!fits) keys.resize(before);

@@ -10,8 +10,7 @@ namespace zarn {
 namespace {
 
 constexpr char kEsc = '\x1b';
-// Longer than any key sequence or reply we could meet.
-constexpr size_t kMaxHeld = 4096;
+constexpr size_t kMaxHeld = KeyDecoder::kMaxHeld;
 
 // Modifier bits as xterm counts them (its parameter minus one).
 constexpr int kShift = 1;
@@ -135,17 +134,22 @@ Key modifiedCharKey(long code, int mods) {
   return charKey(c);
 }
 
-enum class Kind { kNeedMore, kKey, kNothing, kPasteStart, kPasteEnd };
+// kOverlong: a sequence that has run past kMaxHeld bytes without its end;
+// the decoder passes over the rest (KeyDecoder::Skip says how to find it).
+enum class Kind { kNeedMore, kKey, kNothing, kPasteStart, kPasteEnd, kOverlong };
+using Skip = KeyDecoder::Skip;
 
 struct Step {
   Kind kind = Kind::kNothing;
   size_t used = 0;
   Key key;
+  Skip skip = Skip::kNone;
 };
 
 Step needMore() { return {Kind::kNeedMore, 0, {}}; }
 Step nothing(size_t used) { return {Kind::kNothing, used, {}}; }
 Step key(size_t used, Key k) { return {Kind::kKey, used, std::move(k)}; }
+Step overlong(size_t used, Skip skip) { return {Kind::kOverlong, used, {}, skip}; }
 
 struct CharStep {
   Kind kind;  // kNeedMore, kNothing (not a character) or kKey
@@ -303,6 +307,7 @@ Step parseCsi(std::string_view b, size_t start, bool final) {
     return key(i + 2, otherKey());
   }
   for (; i < b.size(); ++i) {
+    if (i >= kMaxHeld) return overlong(i, Skip::kCsi);
     const auto ch = static_cast<unsigned char>(b[i]);
     if (ch >= 0x40 && ch <= 0x7E) break;
     // rxvt ends Shift + a key with $.
@@ -356,7 +361,10 @@ Step parseCsi(std::string_view b, size_t start, bool final) {
 // b starts with ESC O; anything after it starts at `start`.
 Step parseSs3(std::string_view b, size_t start, bool final) {
   size_t i = start;
-  while (i < b.size() && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) ++i;
+  while (i < b.size() && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) {
+    if (i >= kMaxHeld) return overlong(i, Skip::kSs3);
+    ++i;
+  }
   if (i == b.size()) return final ? cutShort(b, start, start - 1) : needMore();
   const auto f = static_cast<unsigned char>(b[i]);
   const size_t used = i + 1;
@@ -386,6 +394,7 @@ Step parseSs3(std::string_view b, size_t start, bool final) {
 // which runs to ST (ESC \) or, for OSC, BEL.
 Step parseString(std::string_view b, bool final) {
   for (size_t i = 2; i < b.size(); ++i) {
+    if (i >= kMaxHeld) return overlong(i, b[1] == ']' ? Skip::kOsc : Skip::kString);
     if (b[i] == '\a' && b[1] == ']') return nothing(i + 1);
     if (b[i] == kEsc) {
       if (i + 1 == b.size()) break;
@@ -448,16 +457,67 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<Key>& keys) {
 
 void KeyDecoder::timeOut(std::vector<Key>& keys) { decode(true, keys); }
 
+void KeyDecoder::emit(Key key, std::vector<Key>& keys) const {
+  if (!in_paste_ || printable(key)) keys.push_back(std::move(key));
+}
+
+// Passes over the rest of an overlong sequence from held_[at], by the same
+// rules that end it in parse(): true once it has ended (and `at` is past
+// it), false when more bytes are needed.
+bool KeyDecoder::passOver(size_t& at, bool final, std::vector<Key>& keys) {
+  for (; at < held_.size(); ++at) {
+    const auto ch = static_cast<unsigned char>(held_[at]);
+    switch (skip_) {
+      case Skip::kCsi:
+      case Skip::kSs3: {
+        const bool csi = skip_ == Skip::kCsi;
+        const bool more = csi ? ch >= 0x20 && ch <= 0x3F && ch != '$'
+                              : (ch >= '0' && ch <= '9') || ch == ';';
+        if (more) continue;
+        const bool ends = (ch >= 0x40 && ch <= 0x7E) || (csi && ch == '$');
+        skip_ = Skip::kNone;
+        // A byte that cannot end it cuts it off and starts the next key.
+        if (ends) {
+          ++at;
+          emit(otherKey(), keys);
+        }
+        return true;
+      }
+      case Skip::kOsc:
+      case Skip::kString:
+        if (ch == '\a' && skip_ == Skip::kOsc) {
+          skip_ = Skip::kNone;
+          ++at;
+          return true;
+        }
+        if (ch != kEsc) continue;
+        if (at + 1 == held_.size()) {
+          if (final) continue;
+          return false;  // ST may follow
+        }
+        skip_ = Skip::kNone;
+        if (held_[at + 1] == '\\') at += 2;
+        return true;
+      case Skip::kNone:
+        return true;
+    }
+  }
+  if (!final) return false;
+  // Never ended: as a sequence cut short.
+  skip_ = Skip::kNone;
+  emit(otherKey(), keys);
+  return true;
+}
+
 void KeyDecoder::decode(bool final, std::vector<Key>& keys) {
   size_t at = 0;
-  while (at < held_.size()) {
-    Step s = parse(std::string_view(held_).substr(at), final, high_);
-    if (s.kind == Kind::kNeedMore) {
-      // An endless sequence: its start is kept so that its end is still
-      // found, its middle goes.
-      if (held_.size() - at > kMaxHeld) held_.erase(at + 2);
-      break;
+  while (at < held_.size() || skip_ != Skip::kNone) {
+    if (skip_ != Skip::kNone) {
+      if (!passOver(at, final, keys)) break;
+      continue;
     }
+    Step s = parse(std::string_view(held_).substr(at), final, high_);
+    if (s.kind == Kind::kNeedMore) break;  // never more than kMaxHeld bytes
     at += s.used;
     switch (s.kind) {
       case Kind::kPasteStart:
@@ -467,7 +527,10 @@ void KeyDecoder::decode(bool final, std::vector<Key>& keys) {
         in_paste_ = false;
         break;
       case Kind::kKey:
-        if (!in_paste_ || printable(s.key)) keys.push_back(std::move(s.key));
+        emit(std::move(s.key), keys);
+        break;
+      case Kind::kOverlong:
+        skip_ = s.skip;
         break;
       default:
         break;

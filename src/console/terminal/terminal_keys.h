@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,15 @@ class KeyDecoder {
   // What bytes 128..255 mean in a locale that is not UTF-8 (0 for nothing).
   using HighBytes = std::array<char32_t, 128>;
 
+  // The most bytes held between two feeds: longer than any key sequence or
+  // reply we could meet. A sequence that runs longer without its end is
+  // overlong: its rest is passed over, holding nothing, and it gives one key
+  // that is not a character (a string gives nothing). However its bytes are
+  // cut into feeds, they give the same keys.
+  static constexpr size_t kMaxHeld = 4096;
+  // What the rest of an overlong sequence is being passed over for.
+  enum class Skip { kNone, kCsi, kSs3, kString, kOsc };
+
   // A decoder for a UTF-8 terminal.
   KeyDecoder() = default;
   // A decoder for a terminal of one byte a character.
@@ -49,7 +59,9 @@ class KeyDecoder {
   // timeOut() is called.
   void feed(std::string_view bytes, std::vector<Key>& keys);
   // True while bytes of an unfinished sequence (or a paste) are held.
-  bool pending() const { return !held_.empty() || in_paste_; }
+  bool pending() const { return !held_.empty() || in_paste_ || skip_ != Skip::kNone; }
+  // Bytes held now; never more than kMaxHeld once feed() returns.
+  size_t heldBytes() const { return held_.size(); }
   // No more bytes came in time: what is held is decoded as it stands (a
   // lone ESC is Esc, ESC and one letter is Alt with it) and a paste that
   // never ended ends.
@@ -57,10 +69,13 @@ class KeyDecoder {
 
  private:
   void decode(bool final, std::vector<Key>& keys);
+  bool passOver(size_t& at, bool final, std::vector<Key>& keys);
+  void emit(Key key, std::vector<Key>& keys) const;
 
   std::optional<HighBytes> high_;
   std::string held_;
   bool in_paste_ = false;
+  Skip skip_ = Skip::kNone;
 };
 
 }  // namespace zarn

@@ -192,6 +192,21 @@ TEST(KeyDecoderTest, HoldsAnUnfinishedSequenceUntilItEndsOrTimesOut) {
   for (int i = 0; i < 1000; ++i) d.feed("0123456789", keys);
   d.feed("\x07z", keys);
   EXPECT_EQ(show(keys), show({"z"}));
+
+  // So is an endless parameter list, which gives one key that is no
+  // character, the same however its bytes came.
+  keys.clear();
+  std::string endless = "\x1b[1;5";
+  d.feed(endless, keys);
+  for (int i = 0; i < 1000; ++i) {
+    d.feed("0123456789", keys);
+    endless += "0123456789";
+    ASSERT_LE(d.heldBytes(), KeyDecoder::kMaxHeld);
+  }
+  d.feed("Ab", keys);
+  endless += "Ab";
+  EXPECT_EQ(show(keys), show({otherKey(), "b"}));
+  EXPECT_EQ(show(decodeWhole(endless)), show(keys));
 }
 
 // Whatever the bytes and however the reads cut them, the keys are the same,

@@ -10,10 +10,11 @@
 // on the terminal's normal screen with the cursor where the program's
 // cursor stood.
 //
-// Signals: after SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
-// SIGALRM, SIGXFSZ, SIGXCPU, SIGVTALRM or SIGPROF every waitInput throws
-// ProgramExit{128 + signal} (main then ends by that signal, endBySignal); a
-// hang-up of the terminal counts as SIGHUP. Such a signal that the process
+// Signals: after any signal whose default action ends the process (SIGINT,
+// SIGTERM, SIGHUP, SIGPIPE, SIGPWR, the real-time ones: every one the system
+// has but the faults below) every waitInput throws ProgramExit{128 + signal}
+// (main then ends by that signal, endBySignal); a hang-up of the terminal
+// counts as SIGHUP. Such a signal that the process
 // was started with ignored stays ignored, but SIGTERM. A fault (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) hands the terminal's modes
 // and its normal screen back at once and then takes its old course. SIGTSTP (Ctrl-Z) hands the

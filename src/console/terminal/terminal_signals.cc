@@ -63,14 +63,16 @@ void noteSignal(int signo) {
 // program. Only SIGTERM always ends it.
 bool keepsIgnored(int signo) { return signo != SIGTERM && signo != SIGCONT && signo != SIGWINCH; }
 
-// The signals of kSignals that end the program.
-bool endsTheProgram(int signo) {
-  if (signo == SIGTSTP || signo == SIGCONT || signo == SIGWINCH) return false;
-  for (int s : kSignals) {
+bool isFault(int signo) {
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
     if (s == signo) return true;
   }
   return false;
 }
+
+// Every signal's action before ours, by number; the fault handler puts its
+// own signal's back.
+struct sigaction g_old_actions[NSIG];
 
 // --- Faults ----------------------------------------------------------------------
 // What the fault handler sends and sets; written before the handler is
@@ -80,7 +82,6 @@ char g_restore_bytes[512];
 size_t g_restore_length = 0;
 struct termios g_shell_modes;
 volatile sig_atomic_t g_restore_ready = 0;
-struct sigaction g_old_fault_actions[kFaultSignalCount];
 
 void appendCapability(const char* name, size_t& length) {
   char* value = tigetstr(const_cast<char*>(name));
@@ -99,9 +100,7 @@ void noteFault(int signo, siginfo_t* info, void* /*context*/) {
     (void)n;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
   }
-  for (int i = 0; i < kFaultSignalCount; ++i) {
-    if (kFaultSignals[i] == signo) sigaction(signo, &g_old_fault_actions[i], nullptr);
-  }
+  if (signo > 0 && signo < NSIG) sigaction(signo, &g_old_actions[signo], nullptr);
   errno = saved_errno;
   // A fault the processor raised happens again when the handler returns, now
   // under the old action (a sanitizer's report, a core dump); one that was
@@ -119,12 +118,43 @@ void prepareEmergencyRestore(const struct termios& shell_modes) {
   g_restore_ready = 1;
 }
 
+SignalRole roleOf(int signo) {
+  switch (signo) {
+    case SIGTSTP:
+    case SIGCONT:
+      return SignalRole::kJobControl;
+    case SIGWINCH:
+      return SignalRole::kResize;
+    // Never caught, or by default a stop or nothing: the program goes on.
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCHLD:
+    case SIGURG:
+      return SignalRole::kLeftAlone;
+    default:
+      break;
+  }
+  if (signo <= 0 || signo >= NSIG) return SignalRole::kLeftAlone;
+  if (isFault(signo)) return SignalRole::kFault;
+  // The C library keeps a few numbers below SIGRTMIN for itself; they are
+  // never sent from outside.
+  if (signo > SIGSYS && signo < SIGRTMIN) return SignalRole::kLeftAlone;
+  // Every other signal, the real-time ones included, ends the process by
+  // default (SIGPWR, SIGSTKFLT, SIGIO and whatever else this system has).
+  return SignalRole::kEnds;
+}
+
 struct sigaction handlerAction() {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = noteSignal;
   sigemptyset(&sa.sa_mask);
-  for (int s : kSignals) sigaddset(&sa.sa_mask, s);
+  for (int s = 1; s < NSIG; ++s) {
+    SignalRole role = roleOf(s);
+    if (role != SignalRole::kLeftAlone && role != SignalRole::kFault) sigaddset(&sa.sa_mask, s);
+  }
   sa.sa_flags = SA_RESTART;
   return sa;
 }
@@ -162,35 +192,31 @@ using namespace terminal;
 
 void TerminalPlatform::State::installHandlers() {
   struct sigaction ours = handlerAction();
-  for (int i = 0; i < kSignalCount; ++i) {
-    int s = kSignals[i];
-    if (sigaction(s, nullptr, &old_actions[i]) != 0) continue;
-    if (keepsIgnored(s) && old_actions[i].sa_handler == SIG_IGN) continue;
-    installed[i] = sigaction(s, &ours, nullptr) == 0;
-  }
   struct sigaction fault;
   std::memset(&fault, 0, sizeof fault);
   fault.sa_sigaction = noteFault;
   sigemptyset(&fault.sa_mask);
   // Deferred or once-only would lose the signal raised again inside.
   fault.sa_flags = SA_SIGINFO | SA_NODEFER;
-  for (int i = 0; i < kFaultSignalCount; ++i) {
-    int s = kFaultSignals[i];
-    if (sigaction(s, nullptr, &g_old_fault_actions[i]) != 0) continue;
-    if (g_old_fault_actions[i].sa_handler == SIG_IGN) continue;
-    fault_installed[i] = sigaction(s, &fault, nullptr) == 0;
+  for (int s = 1; s < NSIG; ++s) {
+    SignalRole role = roleOf(s);
+    if (role == SignalRole::kLeftAlone) continue;
+    if (sigaction(s, nullptr, &g_old_actions[s]) != 0) continue;
+    bool ignored = g_old_actions[s].sa_handler == SIG_IGN;
+    if (role == SignalRole::kFault) {
+      if (ignored) continue;
+    } else if (ignored && keepsIgnored(s)) {
+      continue;
+    }
+    installed[s] = sigaction(s, role == SignalRole::kFault ? &fault : &ours, nullptr) == 0;
   }
 }
 
 void TerminalPlatform::State::restoreHandlers() {
   g_restore_ready = 0;
-  for (int i = 0; i < kFaultSignalCount; ++i) {
-    if (fault_installed[i]) sigaction(kFaultSignals[i], &g_old_fault_actions[i], nullptr);
-    fault_installed[i] = false;
-  }
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (installed[i]) sigaction(kSignals[i], &old_actions[i], nullptr);
-    installed[i] = false;
+  for (int s = 1; s < NSIG; ++s) {
+    if (installed[s]) sigaction(s, &g_old_actions[s], nullptr);
+    installed[s] = false;
   }
 }
 
@@ -208,7 +234,7 @@ void TerminalPlatform::State::handleSignals() {
 
 void endBySignal(int status) {
   int signo = status - 128;
-  if (!endsTheProgram(signo)) return;
+  if (roleOf(signo) != SignalRole::kEnds) return;
   std::fflush(nullptr);
   raiseByDefault(signo);
 }

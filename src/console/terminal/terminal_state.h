@@ -33,20 +33,18 @@ namespace terminal {
 
 using Clock = std::chrono::steady_clock;
 
-// The signals the platform handles; see terminal_signals.cc. First those
-// that end the program in an orderly way (every signal whose default action
-// ends the process and that can arrive from outside), then job control and
-// resizing.
-inline constexpr int kSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
-                                   SIGUSR1,   SIGUSR2, SIGALRM, SIGXFSZ, SIGXCPU,
-                                   SIGVTALRM, SIGPROF, SIGTSTP, SIGCONT, SIGWINCH};
-inline constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
-
-// Faults (and abort) cannot wait for the loop: their handler puts the
-// terminal back as well as a handler safely can, then lets the signal do
-// what it would have done.
-inline constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-inline constexpr int kFaultSignalCount = sizeof(kFaultSignals) / sizeof(kFaultSignals[0]);
+// What the platform does about a signal; see terminal_signals.cc. The
+// roles are worked out from the signal's number for every signal the system
+// has (1 to NSIG - 1, the real-time ones included), so a signal no list
+// names still gets its right one.
+enum class SignalRole {
+  kLeftAlone,  // cannot be caught, or its default action does not end the program
+  kEnds,       // ends the program in an orderly way, from the waiting loop
+  kJobControl, // SIGTSTP, SIGCONT: stop and continue
+  kResize,     // SIGWINCH
+  kFault,      // a fault or abort, which cannot wait for the loop
+};
+SignalRole roleOf(int signo);
 
 // Set by the signal handler, acted on by the waiting loop.
 extern volatile sig_atomic_t g_exit_signal;
@@ -118,9 +116,9 @@ struct TerminalPlatform::State {
 
   int wake_read = -1;
   int wake_write = -1;
-  std::array<struct sigaction, terminal::kSignalCount> old_actions{};
-  std::array<bool, terminal::kSignalCount> installed{};
-  std::array<bool, terminal::kFaultSignalCount> fault_installed{};
+  // By signal number: whether our handler is in (the action it replaced
+  // is kept where the fault handler can reach it).
+  std::array<bool, NSIG> installed{};
 
   // terminal_platform.cc. The game's time stands still while the process is
   // stopped (Ctrl-Z) and while the window is too small to show the game: the
