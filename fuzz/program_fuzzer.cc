@@ -15,17 +15,18 @@
 
 #include "console/headless/headless_platform.h"
 #include "console/headless/memory_file_system.h"
+#include "app/data_files.h"
 #include "console/keys.h"
 #include "shell/program.h"
 
 namespace {
 
-constexpr const char* kFiles[] = {"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"};
+using zarn::kDataFiles;
 
 const std::map<std::string, std::string>& realFiles() {
   static const auto* files = [] {
     auto* read = new std::map<std::string, std::string>;
-    for (const char* name : kFiles) {
+    for (const char* name : kDataFiles) {
       std::ifstream in(std::string(ZARN_GAME_DIR) + "/" + name, std::ios::binary);
       (*read)[name] = std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -52,7 +53,7 @@ zarn::Key keyFor(uint8_t b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   zarn::MemoryFileSystem files;
-  for (const char* name : kFiles) {
+  for (const char* name : kDataFiles) {
     switch (in.ConsumeIntegralInRange<int>(0, 5)) {
       case 0:
         files.files[name] = realFiles().at(name);

@@ -3,7 +3,8 @@
 # so the same build installs correctly under any prefix. Set by the caller:
 # ZARN_SOURCE_DIR (packaging/), ZARN_WORK_DIR (a folder of the build),
 # ZARN_COMMANDDIR, ZARN_PROGRAMDIR, ZARN_DATADIR, ZARN_MANDIR (relative to the
-# prefix or absolute), ZARN_VERSION, ZARN_GZIP.
+# prefix or absolute), ZARN_VERSION, ZARN_PLAYER_FILES and ZARN_SCREEN_IMAGES
+# (the data files' names, as lists), ZARN_GZIP.
 foreach(dir ZARN_COMMANDDIR ZARN_PROGRAMDIR ZARN_DATADIR ZARN_MANDIR)
   if(IS_ABSOLUTE "${${dir}}")
     set(${dir}_FULL "${${dir}}")
@@ -13,6 +14,9 @@ foreach(dir ZARN_COMMANDDIR ZARN_PROGRAMDIR ZARN_DATADIR ZARN_MANDIR)
 endforeach()
 set(ZARN_PROGRAM "${ZARN_PROGRAMDIR_FULL}/zarnovelle")
 set(ZARN_DATA "${ZARN_DATADIR_FULL}")
+# The launcher's shell loops take the data files' names as words.
+string(REPLACE ";" " " ZARN_PLAYER_FILES "${ZARN_PLAYER_FILES}")
+string(REPLACE ";" " " ZARN_SCREEN_IMAGES "${ZARN_SCREEN_IMAGES}")
 
 configure_file("${ZARN_SOURCE_DIR}/zarnovelle.in" "${ZARN_WORK_DIR}/zarnovelle" @ONLY)
 file(INSTALL DESTINATION "${ZARN_COMMANDDIR_FULL}" TYPE PROGRAM FILES "${ZARN_WORK_DIR}/zarnovelle")
