@@ -153,7 +153,7 @@ TerminalPlatform::~TerminalPlatform() {
       // The terminal comes first.
     }
   }
-  s.cursesTakesOver();  // the renderer's colours and character set off first
+  s.leaveLineDrawing();  // curses, not told of it, would leave it on
   endwin();
   g_in_curses = false;
   restoreStderr(g_saved_stderr);

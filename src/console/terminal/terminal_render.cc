@@ -97,6 +97,15 @@ void TerminalPlatform::State::setLineDrawing(bool on) {
   acs_on = on;
 }
 
+void TerminalPlatform::State::leaveLineDrawing() {
+  if (!acs_on) return;
+  std::string out;
+  g_render_out = &out;
+  setLineDrawing(false);
+  g_render_out = nullptr;
+  writeAll(STDOUT_FILENO, out);
+}
+
 void TerminalPlatform::State::setColors(std::string& out, int fg, int bg) {
   fg &= 15;
   bg &= 7;

@@ -177,6 +177,8 @@ struct TerminalPlatform::State {
   // switched on or off (to the renderer's output).
   void setColors(std::string& out, int fg, int bg);
   void setLineDrawing(bool on);
+  // Before endwin(): the line-drawing set the renderer left on, off.
+  void leaveLineDrawing();
   // A whole repaint where the renderer sends the colours: curses re-enters
   // its modes on a blank screen, the renderer draws every cell.
   void repaintDirectly();
