@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ struct SentColor {
   int value = 0;
   bool operator==(const SentColor&) const = default;
 };
+// For test failures: "RGB #AA5500", "palette 130", "ANSI 3".
+void PrintTo(const SentColor& color, std::ostream* os);
 
 // The PC's own colours, #RRGGBB, and the 256-colour palette entries that
 // stand for them where the terminal has no direct colour.
@@ -113,6 +116,9 @@ struct TmuxOptions {
   int height = 25;
   // Shell redirections for the program, such as "2>&-".
   std::string redirect;
+  // tmux commands run as the session starts, each a command and its
+  // arguments, such as {"set-option", "-as", "terminal-features", ",*:RGB"}.
+  std::vector<std::vector<std::string>> tmux_commands;
 };
 
 // One program in one tmux server of its own, killed (with the program) when

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -248,6 +250,13 @@ std::string trimRight(std::string s) {
 
 }  // namespace
 
+void PrintTo(const SentColor& color, std::ostream* os) {
+  static const char* const kKinds[] = {"default", "ANSI", "palette", "RGB"};
+  char value[16];
+  std::snprintf(value, sizeof value, color.kind == SentColor::kRgb ? "#%06X" : "%d", color.value);
+  *os << kKinds[color.kind] << " " << value;
+}
+
 // --- TermScreen ----------------------------------------------------------------
 
 TermScreen::TermScreen(int rows, int cols)
@@ -386,10 +395,14 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, TmuxOptions options)
   script.close();
 
   int status = 0;
-  std::string out =
-      tmux({"-f", "/dev/null", "new-session", "-d", "-s", "main", "-x", std::to_string(width_),
-            "-y", std::to_string(height_), "sh " + shellQuote(scratch_ + "/run.sh")},
-           &status);
+  std::vector<std::string> args = {"-f",  "/dev/null", "new-session", "-d", "-s", "main", "-x",
+                                   std::to_string(width_), "-y", std::to_string(height_),
+                                   "sh " + shellQuote(scratch_ + "/run.sh")};
+  for (const std::vector<std::string>& c : options.tmux_commands) {
+    args.push_back(";");
+    args.insert(args.end(), c.begin(), c.end());
+  }
+  std::string out = tmux(args, &status);
   if (status != 0) error_ = "tmux new-session failed: " + out;
 }
 
