@@ -267,21 +267,22 @@ int main() {
     struct rusage usage = {};
     const int status = g.kid->wait(&usage);
     long updates = 0, naive = 0, minimal = 0;
-    if (status != 0 || std::sscanf(g.line.c_str(), "%ld %ld %ld", &updates, &naive, &minimal) != 3 ||
+    if (status != 0 ||
+        std::sscanf(g.line.c_str(), "%ld %ld %ld", &updates, &naive, &minimal) != 3 ||
         minimal <= 0) {
       report.failed(std::string("terminal_output: the game in ") + g.name + " failed (" +
                     std::to_string(status) + ")");
       continue;
     }
     const double ratio = static_cast<double>(sequence_bytes) / static_cast<double>(minimal);
-    report.row(std::string("bytes to the terminal, 10-question game, ") + g.name,
-               zarn::bench::format("%.0f bytes in %.0f updates, %.2f x the practical minimum of %.0f",
-                                   static_cast<double>(sequence_bytes),
-                                   static_cast<double>(updates), ratio,
-                                   static_cast<double>(minimal)),
-               "< 2 x the minimum",
-               zarn::bench::format("full redraw per update: %.0f bytes", static_cast<double>(naive)),
-               ratio < 2);
+    report.row(
+        std::string("bytes to the terminal, 10-question game, ") + g.name,
+        zarn::bench::format("%.0f bytes in %.0f updates, %.2f x the practical minimum of %.0f",
+                            static_cast<double>(sequence_bytes), static_cast<double>(updates),
+                            ratio, static_cast<double>(minimal)),
+        "< 2 x the minimum",
+        zarn::bench::format("full redraw per update: %.0f bytes", static_cast<double>(naive)),
+        ratio < 2);
     std::printf("the last screen printed back at exit, %s: %zu bytes\n", g.name, g.rest.size());
   }
   return report.exitStatus();

@@ -34,9 +34,11 @@ const Mode kModes[] = {
     // COLORTERM comes from that terminal.
     {"direct colour", {"TERM=tmux-256color", "COLORTERM=truecolor"}, SentColor::kRgb},
     {"256 colours", {"TERM=tmux-256color"}, SentColor::kIndexed},
-    {"ZARN_COLORS=16", {"TERM=tmux-256color", "COLORTERM=truecolor", "ZARN_COLORS=16"},
+    {"ZARN_COLORS=16",
+     {"TERM=tmux-256color", "COLORTERM=truecolor", "ZARN_COLORS=16"},
      SentColor::kAnsi},
-    {"ZARN_COLORS=256", {"TERM=tmux-256color", "COLORTERM=24bit", "ZARN_COLORS=256"},
+    {"ZARN_COLORS=256",
+     {"TERM=tmux-256color", "COLORTERM=24bit", "ZARN_COLORS=256"},
      SentColor::kIndexed},
 };
 
@@ -62,9 +64,9 @@ struct Expected {
 // The title's letters (white, yellow, brown), its name, tagline, stars,
 // the lamp (brown), a tower light (blue) and a roof (red); all on black.
 const Expected kTitle[] = {
-    {2, 3, 15, 0xFFFFFF}, {3, 6, 14, 0xFFFF55}, {6, 3, 6, 0xAA5500},  {8, 27, 15, 0xFFFFFF},
-    {9, 21, 6, 0xAA5500}, {10, 20, 8, 0x555555}, {12, 6, 6, 0xAA5500}, {12, 34, 1, 0x0000AA},
-    {12, 71, 4, 0xAA0000},
+    {2, 3, 15, 0xFFFFFF},  {3, 6, 14, 0xFFFF55},  {6, 3, 6, 0xAA5500},
+    {8, 27, 15, 0xFFFFFF}, {9, 21, 6, 0xAA5500},  {10, 20, 8, 0x555555},
+    {12, 6, 6, 0xAA5500},  {12, 34, 1, 0x0000AA}, {12, 71, 4, 0xAA0000},
 };
 
 // The ten countdown marks, colours 1 to 10, at row 4 from column 15.
@@ -247,8 +249,9 @@ TEST(ColorsE2e, EveryClearIsMadeOnBlackAndTheColoursAreResetAtTheEnd) {
       return s.find("Trivia Project") != std::string::npos;
     }));
     game.type(" ");
-    ASSERT_TRUE(game.readUntilDone(
-        5, &out, [](const std::string& s) { return s.find("(Q)uit to DOS") != std::string::npos; }));
+    ASSERT_TRUE(game.readUntilDone(5, &out, [](const std::string& s) {
+      return s.find("(Q)uit to DOS") != std::string::npos;
+    }));
     game.readUntilQuiet(0.3, 5, &out);
     const std::vector<std::string> erases = eraseBackgrounds(out);
     EXPECT_TRUE(std::find(erases.begin(), erases.end(), c.black.front()) != erases.end());

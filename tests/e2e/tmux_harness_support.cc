@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ostream>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <thread>
 
@@ -395,9 +395,9 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, TmuxOptions options)
   script.close();
 
   int status = 0;
-  std::vector<std::string> args = {"-f",  "/dev/null", "new-session", "-d", "-s", "main", "-x",
-                                   std::to_string(width_), "-y", std::to_string(height_),
-                                   "sh " + shellQuote(scratch_ + "/run.sh")};
+  std::vector<std::string> args = {"-f", "/dev/null", "new-session", "-d", "-s", "main"};
+  args.insert(args.end(), {"-x", std::to_string(width_), "-y", std::to_string(height_),
+                           "sh " + shellQuote(scratch_ + "/run.sh")});
   for (const std::vector<std::string>& c : options.tmux_commands) {
     args.push_back(";");
     args.insert(args.end(), c.begin(), c.end());

@@ -66,39 +66,34 @@ std::string lastScreenBytes(const Screen& screen, const ColorScheme& scheme,
       const Cell& cell = screen.at(r, c);
       Style want{scheme.style(attrForeground(cell.attr), attrBackground(cell.attr)),
                  attrBlinks(cell.attr)};
-      if (have_style && want == current) {
-        // As it is.
-      } else if (scheme.rendererColors() && have_style && want.blink == current.blink) {
-        // The colours the game showed, as the renderer sent them; only
-        // the one that changes.
-        const int fg = attrForeground(cell.attr);
-        const int bg = attrBackground(cell.attr);
-        std::string params;
-        if (fg != current_fg) params = scheme.sgrColor(false, fg);
-        if (bg != current_bg) {
-          params += params.empty() ? "" : ";";
-          params += scheme.sgrColor(true, bg);
+      const int fg = attrForeground(cell.attr);
+      const int bg = attrBackground(cell.attr);
+      if (!have_style || !(want == current)) {
+        if (scheme.rendererColors() && have_style && want.blink == current.blink) {
+          // The colours as the renderer sent them, only those that change.
+          std::string params;
+          if (fg != current_fg) params = scheme.sgrColor(false, fg);
+          if (bg != current_bg) {
+            if (!params.empty()) params += ';';
+            params += scheme.sgrColor(true, bg);
+          }
+          out += "\x1b[" + params + "m";
+        } else {
+          // Attributes can only be switched off together, so start afresh.
+          emit(sgr0);
+          if (want.colors.bold) emit(bold);
+          if (want.blink) emit(blink);
+          if (want.colors.reverse) emit(rev);
+          if (scheme.rendererColors()) {
+            out += "\x1b[" + scheme.sgrColor(false, fg) + ";" + scheme.sgrColor(true, bg) + "m";
+          } else {
+            if (want.colors.fg >= 0 && setaf != nullptr) emit(tiparm(setaf, want.colors.fg));
+            if (want.colors.bg >= 0 && setab != nullptr) emit(tiparm(setab, want.colors.bg));
+          }
         }
-        out += "\x1b[" + params + "m";
         current = want;
         current_fg = fg;
         current_bg = bg;
-      } else {
-        // Attributes can only be switched off together, so start afresh.
-        emit(sgr0);
-        if (want.colors.bold) emit(bold);
-        if (want.blink) emit(blink);
-        if (want.colors.reverse) emit(rev);
-        if (scheme.rendererColors()) {
-          current_fg = attrForeground(cell.attr);
-          current_bg = attrBackground(cell.attr);
-          out += "\x1b[" + scheme.sgrColor(false, current_fg) + ";" +
-                 scheme.sgrColor(true, current_bg) + "m";
-        } else {
-          if (want.colors.fg >= 0 && setaf != nullptr) emit(tiparm(setaf, want.colors.fg));
-          if (want.colors.bg >= 0 && setab != nullptr) emit(tiparm(setab, want.colors.bg));
-        }
-        current = want;
         have_style = true;
       }
       const ExitGlyph& g = glyphs[cell.ch];

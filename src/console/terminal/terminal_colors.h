@@ -59,11 +59,11 @@ struct PairColors {
 
 // What the terminal and the environment say about colours.
 struct ColorFacts {
-  std::string term;       // TERM
-  std::string colorterm;  // COLORTERM: "truecolor" and "24bit" promise direct colour
-  std::string requested;  // ZARN_COLORS: "direct", "256" or "16"; anything else chooses itself
-  bool tmux = false;      // inside tmux (TMUX is set), which passes direct colour on
-  bool screen = false;    // inside GNU screen (STY is set), which drops it
+  std::string term;           // TERM
+  std::string colorterm;      // COLORTERM: "truecolor" and "24bit" promise direct colour
+  std::string requested;      // ZARN_COLORS: "direct", "256" or "16"; anything else chooses itself
+  bool tmux = false;          // inside tmux (TMUX is set), which passes direct colour on
+  bool screen = false;        // inside GNU screen (STY is set), which drops it
   bool terminfo_rgb = false;  // terminfo's RGB or Tc
   bool has_colors = false;    // what curses found: colours at all, COLORS, COLOR_PAIRS
   int colors = 0;

@@ -170,7 +170,7 @@ struct TerminalPlatform::State {
 
   // terminal_render.cc
   bool canRenderDirectly() const;
-  void render();            // writes the cells that changed since the last update
+  void render();                 // writes the cells that changed since the last update
   void render(std::string out);  // the same after `out`, in one write
   // Where the renderer sends the colours: the SGR codes that change the
   // colours to PC `fg` on `bg`, appended to `out`, and the line-drawing set
