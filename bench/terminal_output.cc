@@ -1,13 +1,16 @@
 // Bytes written to the terminal for a 10-question game played through on
 // the real terminal platform (the board's frame growing, the heading and
-// CORRECT slides, two questions answered after two ticks), beside two
-// figures from the same run: the practical minimum, what a renderer that
-// sends only the changed cells with the least cursor and colour codes would
-// write for the same updates; and a full redraw of the screen at every
-// update. Goal: within twice the practical minimum.
+// CORRECT slides, two questions answered after two ticks), in each colour
+// mode (ZARN_COLORS: the 16 ANSI colours, the 256-colour cube, direct
+// colour), beside two figures from the same run: the practical minimum,
+// what a renderer that sends only the changed cells with the least cursor
+// and colour codes of that mode would write for the same updates; and a
+// full redraw of the screen at every update. Goal: within twice the
+// practical minimum.
 //
-// The child plays on a pseudo-terminal whose output is counted here. An
-// update is a wait at which the screen had changed since the last one.
+// Each child plays on a pseudo-terminal whose output is counted here; the
+// three play at once. An update is a wait at which the screen had changed
+// since the last one.
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless/memory_file_system.h"
+#include "console/terminal/terminal_colors.h"
 #include "console/terminal/terminal_platform.h"
 #include "game/game.h"
 #include "pty_child.h"
@@ -37,8 +42,7 @@ using zarn::Platform;
 using zarn::Screen;
 using zarn::e2e::PtyChild;
 
-std::string naiveRedraw(const Screen& screen) {
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+std::string naiveRedraw(const Screen& screen, const zarn::ColorScheme& colors) {
   std::string out = "\x1b[H";
   int last_attr = -1;
   for (int row = 1; row <= zarn::kRows; ++row) {
@@ -46,10 +50,9 @@ std::string naiveRedraw(const Screen& screen) {
     for (int col = 1; col <= zarn::kCols; ++col) {
       const Cell& c = screen.at(row, col);
       if (c.attr != last_attr) {
-        int fg = zarn::attrForeground(c.attr);
-        int bg = zarn::attrBackground(c.attr);
-        out += "\x1b[0;" + std::to_string((fg >= 8 ? 90 : 30) + kAnsi[fg & 7]) + ";" +
-               std::to_string(40 + kAnsi[bg]) + (zarn::attrBlinks(c.attr) ? ";5" : "") + "m";
+        out += "\x1b[0;" + colors.sgrColor(false, zarn::attrForeground(c.attr)) + ";" +
+               colors.sgrColor(true, zarn::attrBackground(c.attr)) +
+               (zarn::attrBlinks(c.attr) ? ";5" : "") + "m";
         last_attr = c.attr;
       }
       zarn::appendUtf8(out, c.ch == 0 || c.ch == 255 ? U' ' : zarn::cp437ToUnicode(c.ch));
@@ -65,6 +68,8 @@ std::string naiveRedraw(const Screen& screen) {
 // cursor and colours carry over from update to update. (Blinking is left
 // out: the platform draws it by redrawing cells.)
 struct MinimalRenderer {
+  explicit MinimalRenderer(const zarn::ColorScheme& c) : colors(c) {}
+  zarn::ColorScheme colors;
   int row = -1, col = -1;
   int fg = -1, bg = -1;
 
@@ -83,10 +88,13 @@ struct MinimalRenderer {
         }
         const int f = zarn::attrForeground(cell.attr);
         const int b = zarn::attrBackground(cell.attr);
+        // ESC [ the colours that change, joined by ; m
         if (f != fg && b != bg) {
-          n += 8;  // ESC [ 3x ; 4x m (9x for the bright ones)
-        } else if (f != fg || b != bg) {
-          n += 5;
+          n += 4 + colors.sgrColor(false, f).size() + colors.sgrColor(true, b).size();
+        } else if (f != fg) {
+          n += 3 + colors.sgrColor(false, f).size();
+        } else if (b != bg) {
+          n += 3 + colors.sgrColor(true, b).size();
         }
         fg = f;
         bg = b;
@@ -107,7 +115,8 @@ struct MinimalRenderer {
 // every box; the game ends at the box after the tenth question.
 class PlayingPlatform : public Platform {
  public:
-  explicit PlayingPlatform(Platform& inner) : inner_(inner) {}
+  PlayingPlatform(Platform& inner, const zarn::ColorScheme& colors)
+      : colors_(colors), inner_(inner), minimal_(colors) {}
 
   zarn::App* app = nullptr;
   long updates = 0;
@@ -123,7 +132,7 @@ class PlayingPlatform : public Platform {
   void waitInput(double deadline, bool for_input, std::vector<Key>& keys) override {
     if (pending_.cells() != last_.cells()) {
       ++updates;
-      naive_bytes += static_cast<long>(naiveRedraw(pending_).size());
+      naive_bytes += static_cast<long>(naiveRedraw(pending_, colors_).size());
       minimal_bytes += static_cast<long>(minimal_.bytes(last_, pending_));
       last_ = pending_;
     }
@@ -152,6 +161,7 @@ class PlayingPlatform : public Platform {
   struct Done {};
 
  private:
+  zarn::ColorScheme colors_;
   Platform& inner_;
   Screen pending_;
   Screen last_;
@@ -160,14 +170,22 @@ class PlayingPlatform : public Platform {
   double answer_at_ = std::numeric_limits<double>::infinity();
 };
 
-int child(int report_fd, int ack_fd) {
+// The colours ZARN_COLORS=`mode` gives: what the renderer sends.
+zarn::ColorScheme colorsFor(const char* mode) {
+  zarn::ColorFacts facts;
+  facts.requested = mode;
+  return zarn::ColorScheme::choose(facts);
+}
+
+int child(const char* mode, int report_fd, int ack_fd) {
+  setenv("ZARN_COLORS", mode, 1);
   std::string error;
   auto terminal = zarn::TerminalPlatform::open(&error);
   if (!terminal) {
     std::fprintf(stderr, "terminal_output: %s\n", error.c_str());
     return 1;
   }
-  PlayingPlatform playing(*terminal);
+  PlayingPlatform playing(*terminal, colorsFor(mode));
   zarn::MemoryFileSystem files;
   {
     Console console(playing, files);
@@ -190,59 +208,82 @@ int child(int report_fd, int ack_fd) {
   return 0;                                  // the last screen is printed back on the way out
 }
 
+// One game on its own terminal, in one colour mode.
+struct Game {
+  Game(const char* m, const char* n) : mode(m), name(n) {}
+  const char* mode;
+  const char* name;
+  int to_parent[2] = {-1, -1};
+  int ack[2] = {-1, -1};
+  std::unique_ptr<PtyChild> kid;
+  std::string out;   // what it wrote while playing
+  std::string line;  // its report
+  std::string rest;  // the last screen, printed on the way out
+  bool reported = false;
+};
+
 }  // namespace
 
 int main() {
-  int to_parent[2];
-  int ack[2];
-  if (pipe(to_parent) != 0 || pipe(ack) != 0) return 1;
-  PtyChild kid([&] {
-    close(to_parent[0]);
-    close(ack[1]);
-    return child(to_parent[1], ack[0]);
-  });
-  if (!kid.ok()) return 1;
-  close(to_parent[1]);
-  close(ack[0]);
+  Game games[] = {
+      {"16", "16 colours"},
+      {"256", "256-colour cube"},
+      {"direct", "direct colour"},
+  };
+  for (Game& g : games) {
+    if (pipe(g.to_parent) != 0 || pipe(g.ack) != 0) return 1;
+    g.kid = std::make_unique<PtyChild>([&] {
+      close(g.to_parent[0]);
+      close(g.ack[1]);
+      return child(g.mode, g.to_parent[1], g.ack[0]);
+    });
+    if (!g.kid->ok()) return 1;
+    close(g.to_parent[1]);
+    close(g.ack[0]);
+  }
 
-  std::string out;
-  std::string line;
-  for (;;) {
-    kid.readFor(0.02, &out);
-    pollfd p{to_parent[0], POLLIN, 0};
-    if (poll(&p, 1, 0) > 0) {
-      char buf[128];
-      ssize_t n = read(to_parent[0], buf, sizeof buf);
-      if (n <= 0) break;
-      line.append(buf, static_cast<size_t>(n));
-      if (line.find('\n') != std::string::npos) break;
+  // All three play at once; each reports when its game is over.
+  for (bool playing = true; playing;) {
+    playing = false;
+    for (Game& g : games) {
+      if (g.reported) continue;
+      g.kid->readFor(0.01, &g.out);
+      pollfd p{g.to_parent[0], POLLIN, 0};
+      if (poll(&p, 1, 0) > 0) {
+        char buf[128];
+        ssize_t n = read(g.to_parent[0], buf, sizeof buf);
+        if (n > 0) g.line.append(buf, static_cast<size_t>(n));
+        g.reported = n <= 0 || g.line.find('\n') != std::string::npos;
+      }
+      playing = playing || !g.reported;
     }
   }
-  kid.readUntilQuiet(0.1, 2, &out);
-  size_t sequence_bytes = out.size();
-  if (write(ack[1], "k", 1) != 1) return 1;
-  struct rusage usage = {};
-  std::string rest;
-  kid.readUntilQuiet(0.1, 2, &rest);
-  int status = kid.wait(&usage);
-  if (status != 0 || line.empty()) {
-    std::fprintf(stderr, "terminal_output: the child failed (%d)\n", status);
-    return 1;
-  }
-  long updates = 0, naive = 0, minimal = 0;
-  if (std::sscanf(line.c_str(), "%ld %ld %ld", &updates, &naive, &minimal) != 3 || minimal <= 0) {
-    std::fprintf(stderr, "terminal_output: no report from the child\n");
-    return 1;
-  }
   zarn::bench::Report report;
-  const double ratio = static_cast<double>(sequence_bytes) / static_cast<double>(minimal);
-  report.row("bytes to the terminal, 10-question game",
-             zarn::bench::format("%.0f bytes in %.0f updates, %.2f x the practical minimum of %.0f",
-                                 static_cast<double>(sequence_bytes), static_cast<double>(updates),
-                                 ratio, static_cast<double>(minimal)),
-             "< 2 x the minimum",
-             zarn::bench::format("full redraw per update: %.0f bytes", static_cast<double>(naive)),
-             ratio < 2);
-  std::printf("the last screen printed back at exit: %zu bytes\n", rest.size());
+  for (Game& g : games) {
+    g.kid->readUntilQuiet(0.1, 2, &g.out);
+    const size_t sequence_bytes = g.out.size();
+    if (write(g.ack[1], "k", 1) != 1) return 1;
+    g.kid->readUntilQuiet(0.1, 2, &g.rest);
+    struct rusage usage = {};
+    const int status = g.kid->wait(&usage);
+    long updates = 0, naive = 0, minimal = 0;
+    if (status != 0 ||
+        std::sscanf(g.line.c_str(), "%ld %ld %ld", &updates, &naive, &minimal) != 3 ||
+        minimal <= 0) {
+      report.failed(std::string("terminal_output: the game in ") + g.name + " failed (" +
+                    std::to_string(status) + ")");
+      continue;
+    }
+    const double ratio = static_cast<double>(sequence_bytes) / static_cast<double>(minimal);
+    report.row(
+        std::string("bytes to the terminal, 10-question game, ") + g.name,
+        zarn::bench::format("%.0f bytes in %.0f updates, %.2f x the practical minimum of %.0f",
+                            static_cast<double>(sequence_bytes), static_cast<double>(updates),
+                            ratio, static_cast<double>(minimal)),
+        "< 2 x the minimum",
+        zarn::bench::format("full redraw per update: %.0f bytes", static_cast<double>(naive)),
+        ratio < 2);
+    std::printf("the last screen printed back at exit, %s: %zu bytes\n", g.name, g.rest.size());
+  }
   return report.exitStatus();
 }

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,20 +30,49 @@
 
 namespace zarn::e2e {
 
-// A colour that is not one of the 16 (a 256-colour or RGB code).
+// A colour that is none of the PC's 16 in any of the forms below.
 inline constexpr int kOtherColor = -2;
 // The terminal's default colour (no colour code in effect).
 inline constexpr int kDefaultColor = -1;
 
-// One cell as the terminal shows it. Colours are PC numbers 0..15 (SGR
-// 30-37 and 90-97 or 256-colour codes 0..15 turned back through the PC
-// order: SGR 34 is PC 1, blue), as sent: on an 8-colour terminal a bright
-// foreground is the dark colour plus `bold`. Line-drawing characters sent
-// through the alternate character set arrive as their Unicode glyphs.
+// A colour as the terminal received it.
+struct SentColor {
+  enum Kind {
+    kDefault,  // no colour code in effect
+    kAnsi,     // SGR 30-37, 90-97 (40-47, 100-107): value 0..15 in ANSI order
+    kIndexed,  // SGR 38;5;N (48;5;N): value N
+    kRgb,      // SGR 38;2;R;G;B (48;2;R;G;B): value 0xRRGGBB
+  };
+  Kind kind = kDefault;
+  int value = 0;
+  bool operator==(const SentColor&) const = default;
+};
+// For test failures: "RGB #AA5500", "palette 130", "ANSI 3".
+void PrintTo(const SentColor& color, std::ostream* os);
+
+// The PC's own colours, #RRGGBB, and the 256-colour palette entries that
+// stand for them where the terminal has no direct colour.
+inline constexpr int kPcRgb[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+inline constexpr int kPcPaletteIndex[16] = {
+    16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231,
+};
+
+// One cell as the terminal shows it. Colours are PC numbers 0..15 as sent:
+// ANSI codes and palette entries 0..15 turned back through the PC order
+// (SGR 34 is PC 1, blue), the PC's exact RGB, or the palette entry that
+// stands for it (kPcPaletteIndex); on an 8-colour terminal a bright
+// foreground is the dark colour plus `bold`. `fg_sent` and `bg_sent` are the
+// colours as the codes gave them. Line-drawing characters sent through the
+// alternate character set arrive as their Unicode glyphs.
 struct TermCell {
   char32_t ch = U' ';
   int fg = kDefaultColor;
   int bg = kDefaultColor;
+  SentColor fg_sent;
+  SentColor bg_sent;
   bool bold = false;
   bool blink = false;
   bool reverse = false;
@@ -86,6 +116,9 @@ struct TmuxOptions {
   int height = 25;
   // Shell redirections for the program, such as "2>&-".
   std::string redirect;
+  // tmux commands run as the session starts, each a command and its
+  // arguments, such as {"set-option", "-as", "terminal-features", ",*:RGB"}.
+  std::vector<std::vector<std::string>> tmux_commands;
 };
 
 // One program in one tmux server of its own, killed (with the program) when

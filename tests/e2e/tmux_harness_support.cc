@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <thread>
 
@@ -92,9 +94,31 @@ char32_t lineDrawing(char32_t c) {
   }
 }
 
+// The PC colour a colour code stands for, or kOtherColor.
+int pcOfSent(const SentColor& c) {
+  switch (c.kind) {
+    case SentColor::kDefault:
+      return kDefaultColor;
+    case SentColor::kAnsi:
+      return pcOfAnsi(c.value);
+    case SentColor::kIndexed:
+      if (c.value < 16) return pcOfAnsi(c.value);
+      for (int pc = 0; pc < 16; ++pc) {
+        if (kPcPaletteIndex[pc] == c.value) return pc;
+      }
+      return kOtherColor;
+    case SentColor::kRgb:
+      for (int pc = 0; pc < 16; ++pc) {
+        if (kPcRgb[pc] == c.value) return pc;
+      }
+      return kOtherColor;
+  }
+  return kOtherColor;
+}
+
 struct SgrState {
-  int fg = kDefaultColor;
-  int bg = kDefaultColor;
+  SentColor fg;
+  SentColor bg;
   bool bold = false;
   bool blink = false;
   bool reverse = false;
@@ -132,23 +156,24 @@ void applySgr(std::string_view params, SgrState& s) {
     } else if (c == 27) {
       s.reverse = false;
     } else if (c >= 30 && c <= 37) {
-      s.fg = pcOfAnsi(c - 30);
+      s.fg = {SentColor::kAnsi, c - 30};
     } else if (c >= 90 && c <= 97) {
-      s.fg = pcOfAnsi(c - 90 + 8);
+      s.fg = {SentColor::kAnsi, c - 90 + 8};
     } else if (c == 39) {
-      s.fg = kDefaultColor;
+      s.fg = {};
     } else if (c >= 40 && c <= 47) {
-      s.bg = pcOfAnsi(c - 40);
+      s.bg = {SentColor::kAnsi, c - 40};
     } else if (c >= 100 && c <= 107) {
-      s.bg = pcOfAnsi(c - 100 + 8);
+      s.bg = {SentColor::kAnsi, c - 100 + 8};
     } else if (c == 49) {
-      s.bg = kDefaultColor;
+      s.bg = {};
     } else if (c == 38 || c == 48) {
-      int color = kOtherColor;
+      SentColor color{SentColor::kIndexed, -1};
       if (i + 2 < codes.size() && codes[i + 1] == 5) {
-        color = codes[i + 2] < 16 ? pcOfAnsi(codes[i + 2]) : kOtherColor;
+        color.value = codes[i + 2];
         i += 2;
       } else if (i + 4 < codes.size() && codes[i + 1] == 2) {
+        color = {SentColor::kRgb, codes[i + 2] << 16 | codes[i + 3] << 8 | codes[i + 4]};
         i += 4;
       }
       (c == 38 ? s.fg : s.bg) = color;
@@ -225,6 +250,13 @@ std::string trimRight(std::string s) {
 
 }  // namespace
 
+void PrintTo(const SentColor& color, std::ostream* os) {
+  static const char* const kKinds[] = {"default", "ANSI", "palette", "RGB"};
+  char value[16];
+  std::snprintf(value, sizeof value, color.kind == SentColor::kRgb ? "#%06X" : "%d", color.value);
+  *os << kKinds[color.kind] << " " << value;
+}
+
 // --- TermScreen ----------------------------------------------------------------
 
 TermScreen::TermScreen(int rows, int cols)
@@ -276,8 +308,10 @@ TermScreen TermScreen::parse(std::string_view capture, int rows, int cols) {
     if (col <= cols) {
       TermCell& cell = screen.cell(row, col);
       cell.ch = alt_charset ? lineDrawing(*cp) : *cp;
-      cell.fg = sgr.fg;
-      cell.bg = sgr.bg;
+      cell.fg_sent = sgr.fg;
+      cell.bg_sent = sgr.bg;
+      cell.fg = pcOfSent(sgr.fg);
+      cell.bg = pcOfSent(sgr.bg);
       cell.bold = sgr.bold;
       cell.blink = sgr.blink;
       cell.reverse = sgr.reverse;
@@ -361,10 +395,14 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, TmuxOptions options)
   script.close();
 
   int status = 0;
-  std::string out =
-      tmux({"-f", "/dev/null", "new-session", "-d", "-s", "main", "-x", std::to_string(width_),
-            "-y", std::to_string(height_), "sh " + shellQuote(scratch_ + "/run.sh")},
-           &status);
+  std::vector<std::string> args = {"-f", "/dev/null", "new-session", "-d", "-s", "main"};
+  args.insert(args.end(), {"-x", std::to_string(width_), "-y", std::to_string(height_),
+                           "sh " + shellQuote(scratch_ + "/run.sh")});
+  for (const std::vector<std::string>& c : options.tmux_commands) {
+    args.push_back(";");
+    args.insert(args.end(), c.begin(), c.end());
+  }
+  std::string out = tmux(args, &status);
   if (status != 0) error_ = "tmux new-session failed: " + out;
 }
 

@@ -54,6 +54,8 @@ std::string lastScreenBytes(const Screen& screen, const ColorScheme& scheme,
   int cols = std::min(kCols, term_cols);
   bool have_style = false;
   Style current;
+  int current_fg = 0;  // PC colours, where the renderer sends the colours
+  int current_bg = 0;
   for (int r = 1; r <= rows; ++r) {
     if (cup != nullptr) {
       emit(tiparm(cup, r - 1, 0));
@@ -64,15 +66,34 @@ std::string lastScreenBytes(const Screen& screen, const ColorScheme& scheme,
       const Cell& cell = screen.at(r, c);
       Style want{scheme.style(attrForeground(cell.attr), attrBackground(cell.attr)),
                  attrBlinks(cell.attr)};
+      const int fg = attrForeground(cell.attr);
+      const int bg = attrBackground(cell.attr);
       if (!have_style || !(want == current)) {
-        // Attributes can only be switched off together, so start afresh.
-        emit(sgr0);
-        if (want.colors.bold) emit(bold);
-        if (want.blink) emit(blink);
-        if (want.colors.reverse) emit(rev);
-        if (want.colors.fg >= 0 && setaf != nullptr) emit(tiparm(setaf, want.colors.fg));
-        if (want.colors.bg >= 0 && setab != nullptr) emit(tiparm(setab, want.colors.bg));
+        if (scheme.rendererColors() && have_style && want.blink == current.blink) {
+          // The colours as the renderer sent them, only those that change.
+          std::string params;
+          if (fg != current_fg) params = scheme.sgrColor(false, fg);
+          if (bg != current_bg) {
+            if (!params.empty()) params += ';';
+            params += scheme.sgrColor(true, bg);
+          }
+          out += "\x1b[" + params + "m";
+        } else {
+          // Attributes can only be switched off together, so start afresh.
+          emit(sgr0);
+          if (want.colors.bold) emit(bold);
+          if (want.blink) emit(blink);
+          if (want.colors.reverse) emit(rev);
+          if (scheme.rendererColors()) {
+            out += "\x1b[" + scheme.sgrColor(false, fg) + ";" + scheme.sgrColor(true, bg) + "m";
+          } else {
+            if (want.colors.fg >= 0 && setaf != nullptr) emit(tiparm(setaf, want.colors.fg));
+            if (want.colors.bg >= 0 && setab != nullptr) emit(tiparm(setab, want.colors.bg));
+          }
+        }
         current = want;
+        current_fg = fg;
+        current_bg = bg;
         have_style = true;
       }
       const ExitGlyph& g = glyphs[cell.ch];

@@ -20,7 +20,8 @@ struct ExitGlyph {
 };
 
 // The bytes that clear the visible screen, draw `screen`'s rows at the top
-// in their colours (blinking cells with the terminal's blink), reset the
+// in their colours as the game showed them (`scheme`'s own codes where the
+// renderer sent the colours; blinking cells with the terminal's blink), reset the
 // colours and leave the cursor where the screen's cursor stands, without a
 // line end after the last row, so nothing scrolls. Only the part that fits
 // in `term_rows` x `term_cols` is drawn. Uses the terminfo entry curses

@@ -79,5 +79,165 @@ TEST(TerminalColorsTest, WithoutColoursBrightIsBoldAndLightBackgroundsReverse) {
   }
 }
 
+// The PC's colours and the palette entries that stand for them, worked out
+// by hand from the cube's levels 00 5F 87 AF D7 FF and the grey ramp 08 + 10k.
+TEST(TerminalColorsTest, EachPcColourHasItsRgbAndItsNearestPaletteEntry) {
+  struct Row {
+    int pc;
+    Rgb rgb;
+    int index;
+    Rgb palette;
+  };
+  const Row rows[] = {
+      {0, {0x00, 0x00, 0x00}, 16, {0x00, 0x00, 0x00}},
+      {1, {0x00, 0x00, 0xAA}, 19, {0x00, 0x00, 0xAF}},
+      {2, {0x00, 0xAA, 0x00}, 34, {0x00, 0xAF, 0x00}},
+      {3, {0x00, 0xAA, 0xAA}, 37, {0x00, 0xAF, 0xAF}},
+      {4, {0xAA, 0x00, 0x00}, 124, {0xAF, 0x00, 0x00}},
+      {5, {0xAA, 0x00, 0xAA}, 127, {0xAF, 0x00, 0xAF}},
+      {6, {0xAA, 0x55, 0x00}, 130, {0xAF, 0x5F, 0x00}},  // brown, not olive
+      {7, {0xAA, 0xAA, 0xAA}, 248, {0xA8, 0xA8, 0xA8}},  // the grey ramp beats the cube's AFAFAF
+      {8, {0x55, 0x55, 0x55}, 240, {0x58, 0x58, 0x58}},
+      {9, {0x55, 0x55, 0xFF}, 63, {0x5F, 0x5F, 0xFF}},
+      {10, {0x55, 0xFF, 0x55}, 83, {0x5F, 0xFF, 0x5F}},
+      {11, {0x55, 0xFF, 0xFF}, 87, {0x5F, 0xFF, 0xFF}},
+      {12, {0xFF, 0x55, 0x55}, 203, {0xFF, 0x5F, 0x5F}},
+      {13, {0xFF, 0x55, 0xFF}, 207, {0xFF, 0x5F, 0xFF}},
+      {14, {0xFF, 0xFF, 0x55}, 227, {0xFF, 0xFF, 0x5F}},
+      {15, {0xFF, 0xFF, 0xFF}, 231, {0xFF, 0xFF, 0xFF}},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(pcRgb(r.pc), r.rgb) << r.pc;
+    EXPECT_EQ(nearestPaletteIndex(r.pc), r.index) << r.pc;
+    EXPECT_EQ(paletteRgb(r.index), r.palette) << r.pc;
+  }
+  EXPECT_EQ(paletteRgb(232), (Rgb{0x08, 0x08, 0x08}));
+  EXPECT_EQ(paletteRgb(255), (Rgb{0xEE, 0xEE, 0xEE}));
+}
+
+// Which colours each terminal gets, and who sends them.
+TEST(TerminalColorsTest, ChoosesTheRichestColoursTheTerminalPassesOn) {
+  using D = ColorScheme::Depth;
+  struct Case {
+    const char* what;
+    ColorFacts facts;
+    D depth;
+    bool renderer_colors;
+  };
+  auto facts = [](const char* term, const char* colorterm, int colors, int pairs) {
+    ColorFacts f;
+    f.term = term;
+    f.colorterm = colorterm;
+    f.has_colors = colors > 0;
+    f.colors = colors;
+    f.pairs = pairs;
+    return f;
+  };
+  auto with = [](ColorFacts f, auto change) {
+    change(f);
+    return f;
+  };
+  const ColorFacts xterm256 = facts("xterm-256color", "", 256, 65536);
+  const ColorFacts truecolor = facts("xterm-256color", "truecolor", 256, 65536);
+  const Case cases[] = {
+      {"COLORTERM=truecolor", truecolor, D::kDirect, true},
+      {"COLORTERM=24bit", facts("xterm-256color", "24bit", 256, 65536), D::kDirect, true},
+      {"COLORTERM in capitals", facts("xterm-256color", "TrueColor", 256, 65536), D::kDirect, true},
+      {"terminfo RGB", with(xterm256, [](ColorFacts& f) { f.terminfo_rgb = true; }), D::kDirect,
+       true},
+      {"256 colours", xterm256, D::kCube, true},
+      {"COLORTERM of another kind", facts("xterm-256color", "rxvt-xpm", 256, 65536), D::kCube,
+       true},
+      {"tmux",
+       with(facts("tmux-256color", "truecolor", 256, 65536), [](ColorFacts& f) { f.tmux = true; }),
+       D::kDirect, true},
+      {"GNU screen drops direct colour",
+       with(facts("screen-256color", "truecolor", 256, 65536),
+            [](ColorFacts& f) { f.screen = true; }),
+       D::kCube, true},
+      {"tmux inside GNU screen",
+       with(facts("tmux-256color", "truecolor", 256, 65536),
+            [](ColorFacts& f) { f.screen = f.tmux = true; }),
+       D::kDirect, true},
+      {"16 colours", facts("xterm-16color", "", 16, 256), D::kSixteen, true},
+      {"8 colours", facts("xterm", "truecolor", 8, 64), D::kDirect, true},
+      {"8 colours, no COLORTERM", facts("xterm", "", 8, 64), D::kEight, false},
+      {"the Linux console", facts("linux", "truecolor", 8, 64), D::kEight, false},
+      {"no colours", facts("vt220", "truecolor", 0, 0), D::kMono, false},
+      {"ZARN_COLORS=16", with(truecolor, [](ColorFacts& f) { f.requested = "16"; }), D::kSixteen,
+       true},
+      {"ZARN_COLORS=256", with(truecolor, [](ColorFacts& f) { f.requested = "256"; }), D::kCube,
+       true},
+      {"ZARN_COLORS=direct on 8 colours",
+       with(facts("xterm", "", 8, 64), [](ColorFacts& f) { f.requested = "direct"; }), D::kDirect,
+       true},
+      {"ZARN_COLORS=256 on the console",
+       with(facts("linux", "", 8, 64), [](ColorFacts& f) { f.requested = "256"; }), D::kCube, true},
+      {"ZARN_COLORS of another kind",
+       with(xterm256, [](ColorFacts& f) { f.requested = "truecolour"; }), D::kCube, true},
+      {"curses draws: the cube at most", with(truecolor, [](ColorFacts& f) { f.renderer = false; }),
+       D::kCube, false},
+      {"curses draws: its 16 colours",
+       with(facts("xterm-16color", "truecolor", 16, 256),
+            [](ColorFacts& f) { f.renderer = false; }),
+       D::kSixteen, false},
+  };
+  for (const Case& c : cases) {
+    const ColorScheme scheme = ColorScheme::choose(c.facts);
+    EXPECT_EQ(scheme.depth(), c.depth) << c.what;
+    EXPECT_EQ(scheme.rendererColors(), c.renderer_colors) << c.what;
+    if (scheme.rendererColors()) {
+      EXPECT_TRUE(scheme.pairs().empty()) << c.what;
+    }
+  }
+}
+
+TEST(TerminalColorsTest, SendsEachDepthsOwnCodes) {
+  auto requested = [](const char* mode) {
+    ColorFacts f;
+    f.requested = mode;
+    return ColorScheme::choose(f);
+  };
+  const ColorScheme direct = requested("direct");
+  EXPECT_EQ(direct.sgrColor(false, 6), "38;2;170;85;0");
+  EXPECT_EQ(direct.sgrColor(true, 0), "48;2;0;0;0");
+  EXPECT_EQ(direct.sgrColor(true, 8 + 1), "48;2;0;0;170") << "backgrounds mod 8";
+  const ColorScheme cube = requested("256");
+  EXPECT_EQ(cube.sgrColor(false, 7), "38;5;248");
+  EXPECT_EQ(cube.sgrColor(true, 0), "48;5;16");
+  const ColorScheme sixteen = requested("16");
+  EXPECT_EQ(sixteen.sgrColor(false, 1), "34");
+  EXPECT_EQ(sixteen.sgrColor(false, 14), "93");
+  EXPECT_EQ(sixteen.sgrColor(true, 4), "41");
+  // Combinations that look different stay apart for the renderer too.
+  std::set<int> ids;
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) ids.insert(direct.style(fg, bg).pair);
+  }
+  EXPECT_EQ(ids.size(), 128u);
+}
+
+// Where curses draws the cube itself, its pairs and pair 0 hold palette
+// entries, not the themable ANSI colours.
+TEST(TerminalColorsTest, CursesDrawsTheCubeWithPaletteEntries) {
+  ColorFacts f;
+  f.term = "xterm-256color";
+  f.has_colors = true;
+  f.colors = 256;
+  f.pairs = 65536;
+  f.renderer = false;
+  const ColorScheme cube = ColorScheme::choose(f);
+  ASSERT_EQ(cube.depth(), ColorScheme::Depth::kCube);
+  EXPECT_EQ(cube.defaultColors().fg, 248);
+  EXPECT_EQ(cube.defaultColors().bg, 16);
+  EXPECT_EQ(cube.pairs().size(), 127u);
+  for (const PairColors& p : cube.pairs()) {
+    EXPECT_GE(p.fg, 16);
+    EXPECT_GE(p.bg, 16);
+  }
+  EXPECT_EQ(cube.style(6, 1).fg, 130);
+  EXPECT_EQ(cube.style(6, 1).bg, 19);
+}
+
 }  // namespace
 }  // namespace zarn

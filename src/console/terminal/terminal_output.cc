@@ -114,7 +114,9 @@ void TerminalPlatform::State::drawCell(int index) {
   if (style.reverse) attrs |= A_REVERSE;
   wchar_t wch[2] = {g.wc, 0};
   cchar_t cc;
-  setcchar(&cc, wch, attrs, static_cast<short>(style.pair), nullptr);
+  // Where the renderer sends the colours, curses keeps the glyphs alone.
+  const short pair = scheme->rendererColors() ? 0 : static_cast<short>(style.pair);
+  setcchar(&cc, wch, attrs, pair, nullptr);
   // The bottom right cell reports an error (the cursor cannot move on) but
   // is drawn.
   mvadd_wch(index / kCols, index % kCols, &cc);
@@ -175,15 +177,19 @@ void TerminalPlatform::State::checkSize(bool repaint_anyway) {
 void TerminalPlatform::State::flush() {
   if (!dirty) return;
   // curses' own update resets the attributes after every one, and redraws
-  // nothing it need not; it is kept for whole repaints (start, resize,
-  // return from a stop) and the size notice, where it also re-enters its
-  // mode. In between, only the changed cells go out, from here.
+  // nothing it need not; it is kept for the size notice and whole repaints
+  // (start, resize, return from a stop), where it also re-enters its mode,
+  // and draws them itself unless the renderer sends the colours. In
+  // between, only the changed cells go out, from here.
   wnoutrefresh(stdscr);  // stdscr counts as shown, so reading a key draws nothing
-  if (full_repaint || !fits || !canRenderDirectly() || isendwin()) {
+  const bool whole = full_repaint || isendwin();
+  if (!fits || !canRenderDirectly() || (whole && !scheme->rendererColors())) {
     cursesTakesOver();
     doupdate();
     full_repaint = false;
     renderedByCurses();
+  } else if (whole) {
+    repaintDirectly();
   } else {
     render();
   }

@@ -146,9 +146,16 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   if (have_shell_modes) prepareEmergencyRestore(shell_modes);
   s->enterModes();
 
-  bool colors = has_colors() && start_color() == OK;
-  if (colors) assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0: grey on black
-  s->scheme = ColorScheme::forTerminal(colors, colors ? COLORS : 0, colors ? COLOR_PAIRS : 0);
+  ColorFacts facts = colorFacts();
+  facts.has_colors = has_colors() && start_color() == OK;
+  facts.colors = facts.has_colors ? COLORS : 0;
+  facts.pairs = facts.has_colors ? COLOR_PAIRS : 0;
+  facts.renderer = s->canRenderDirectly();
+  s->scheme = ColorScheme::choose(facts);
+  if (facts.has_colors) {
+    const PairColors grey = s->scheme->defaultColors();  // pair 0: grey on black
+    assume_default_colors(grey.fg, grey.bg);
+  }
   for (const PairColors& p : s->scheme->pairs()) {
     init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
   }
@@ -172,6 +179,7 @@ TerminalPlatform::~TerminalPlatform() {
       // The terminal comes first.
     }
   }
+  s.leaveLineDrawing();  // curses, not told of it, would leave it on
   endwin();
   g_in_curses = false;
   restoreStderr(g_saved_stderr);

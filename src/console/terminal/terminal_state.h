@@ -75,6 +75,11 @@ void raiseByDefault(int signo);
 // to put the cursor anywhere), or "" when it can.
 std::string unusableTerminal();
 
+// What the environment and the terminfo entry curses loaded say about
+// colours (the caller adds what curses found and whether the renderer
+// places cells).
+ColorFacts colorFacts();
+
 // Writes all of `bytes`, waiting out a full terminal; gives up when it is
 // gone.
 void writeAll(int fd, const std::string& bytes);
@@ -113,6 +118,13 @@ struct TerminalPlatform::State {
   int cursor_row = -1;  // where the renderer left the cursor, or -1
   int cursor_col = -1;
   bool rendered_since_curses = false;
+  // The PC colours the renderer left set, where it sends the colours itself
+  // (scheme->rendererColors()); unknown once curses has written. And
+  // whether it left the line-drawing set on (curses, which is not told,
+  // only ever writes with it off).
+  std::optional<int> sgr_fg;
+  std::optional<int> sgr_bg;
+  bool acs_on = false;
 
   int wake_read = -1;
   int wake_write = -1;
@@ -161,7 +173,18 @@ struct TerminalPlatform::State {
 
   // terminal_render.cc
   bool canRenderDirectly() const;
-  void render();            // writes the cells that changed since the last update
+  void render();                 // writes the cells that changed since the last update
+  void render(std::string out);  // the same after `out`, in one write
+  // Where the renderer sends the colours: the SGR codes that change the
+  // colours to PC `fg` on `bg`, appended to `out`, and the line-drawing set
+  // switched on or off (to the renderer's output).
+  void setColors(std::string& out, int fg, int bg);
+  void setLineDrawing(bool on);
+  // Before endwin(): the line-drawing set the renderer left on, off.
+  void leaveLineDrawing();
+  // A whole repaint where the renderer sends the colours: curses re-enters
+  // its modes on a blank screen, the renderer draws every cell.
+  void repaintDirectly();
   void renderedByCurses();  // after curses has drawn it all itself
   void cursesTakesOver();   // before curses writes to the terminal again
   OnTerminal wanted(int index) const;

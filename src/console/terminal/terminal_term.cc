@@ -1,5 +1,6 @@
-// The terminal TERM names, looked at before curses starts on it. Alone in
-// its file: <term.h> defines macros with everyday names.
+// The terminal TERM names, looked at before curses starts on it, and what it
+// and the environment say about colours. Alone in its file: <term.h>
+// defines macros with everyday names.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,23 @@
 #include <term.h>
 
 namespace zarn::terminal {
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// A capability of the loaded terminfo entry that is there in any form
+// (RGB is a flag in some entries, a number or a string in others).
+bool hasCapability(const char* name) {
+  if (tigetflag(name) > 0) return true;
+  if (tigetnum(name) > 0) return true;
+  const char* s = tigetstr(name);
+  return s != nullptr && s != reinterpret_cast<char*>(-1);
+}
+
+}  // namespace
 
 std::string unusableTerminal() {
   const char* name = std::getenv("TERM");
@@ -24,6 +42,17 @@ std::string unusableTerminal() {
   del_curterm(cur_term);
   if (!addressable) return "this terminal cannot place the cursor " + term;
   return "";
+}
+
+ColorFacts colorFacts() {
+  ColorFacts f;
+  f.term = environment("TERM");
+  f.colorterm = environment("COLORTERM");
+  f.requested = environment("ZARN_COLORS");
+  f.tmux = !environment("TMUX").empty();
+  f.screen = !environment("STY").empty();
+  f.terminfo_rgb = hasCapability("RGB") || hasCapability("Tc");
+  return f;
 }
 
 }  // namespace zarn::terminal
