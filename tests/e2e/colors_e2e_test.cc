@@ -75,7 +75,7 @@ const int kMarkRgb[10] = {0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
 
 // Every cell has a colour of its own, so none shows in a theme's default
 // colours: a black cell stays black on a light background.
-void expectNoDefaultColours(const TermScreen& t) {
+void expectNoDefaultColors(const TermScreen& t) {
   int defaults = 0;
   for (int row = 1; row <= t.rows(); ++row) {
     for (int col = 1; col <= t.cols(); ++col) {
@@ -108,7 +108,7 @@ bool sameCells(const TermScreen& a, const TermScreen& b) {
   return true;
 }
 
-TEST(ColorsE2e, TitleAndCountdownInEachColourMode) {
+TEST(ColorsE2e, TitleAndCountdownInEachColorMode) {
   RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
   ASSERT_TRUE(folder.ok());
   std::optional<TermScreen> first_title;
@@ -130,7 +130,7 @@ TEST(ColorsE2e, TitleAndCountdownInEachColourMode) {
       EXPECT_EQ(c.fg_sent, sent(mode.kind, e.pc, e.rgb)) << e.row << "," << e.col;
       EXPECT_EQ(c.bg_sent, sent(mode.kind, 0, 0x000000)) << e.row << "," << e.col;
     }
-    expectNoDefaultColours(title);
+    expectNoDefaultColors(title);
 
     // A whole repaint (the window too small, then large enough again) gives
     // the very same cells as the updates before it.
@@ -150,7 +150,7 @@ TEST(ColorsE2e, TitleAndCountdownInEachColourMode) {
       EXPECT_EQ(c.fg, mark) << "mark " << mark;
       EXPECT_EQ(c.fg_sent, sent(mode.kind, mark, kMarkRgb[mark - 1])) << "mark " << mark;
     }
-    expectNoDefaultColours(board);
+    expectNoDefaultColors(board);
 
     // The glyphs are the same in every mode.
     if (!first_title) {
@@ -214,7 +214,7 @@ std::vector<std::string> eraseBackgrounds(const std::string& bytes) {
 // Clearing paints the background in effect, so every clear the game makes
 // (at the start and before the size notice) is made on black, under every
 // TERM and mode; after the last screen the colours are reset.
-TEST(ColorsE2e, EveryClearIsMadeOnBlackAndTheColoursAreResetAtTheEnd) {
+TEST(ColorsE2e, EveryClearIsMadeOnBlackAndTheColorsAreResetAtTheEnd) {
   RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
   ASSERT_TRUE(folder.ok());
   const std::string dir = folder.options().working_dir;

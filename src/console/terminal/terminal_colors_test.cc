@@ -9,7 +9,7 @@
 namespace zarn {
 namespace {
 
-TEST(TerminalColorsTest, MapsPcColoursToCursesColours) {
+TEST(TerminalColorsTest, MapsPcColorsToCursesColors) {
   const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int pc = 0; pc < 16; ++pc) {
     EXPECT_EQ(cursesColor(pc), expected[pc]) << pc;
@@ -67,7 +67,7 @@ TEST(TerminalColorsTest, BackgroundsAreTakenModEight) {
   EXPECT_EQ(scheme.style(7, 0).pair, 0);
 }
 
-TEST(TerminalColorsTest, WithoutColoursBrightIsBoldAndLightBackgroundsReverse) {
+TEST(TerminalColorsTest, WithoutColorsBrightIsBoldAndLightBackgroundsReverse) {
   for (ColorScheme scheme :
        {ColorScheme::forTerminal(false, 0, 0), ColorScheme::forTerminal(true, 8, 8)}) {
     ASSERT_EQ(scheme.depth(), ColorScheme::Depth::kMono);
@@ -81,7 +81,7 @@ TEST(TerminalColorsTest, WithoutColoursBrightIsBoldAndLightBackgroundsReverse) {
 
 // The PC's colours and the palette entries that stand for them, worked out
 // by hand from the cube's levels 00 5F 87 AF D7 FF and the grey ramp 08 + 10k.
-TEST(TerminalColorsTest, EachPcColourHasItsRgbAndItsNearestPaletteEntry) {
+TEST(TerminalColorsTest, EachPcColorHasItsRgbAndItsNearestPaletteEntry) {
   struct Row {
     int pc;
     Rgb rgb;
@@ -116,7 +116,7 @@ TEST(TerminalColorsTest, EachPcColourHasItsRgbAndItsNearestPaletteEntry) {
 }
 
 // Which colours each terminal gets, and who sends them.
-TEST(TerminalColorsTest, ChoosesTheRichestColoursTheTerminalPassesOn) {
+TEST(TerminalColorsTest, ChoosesTheRichestColorsTheTerminalPassesOn) {
   using D = ColorScheme::Depth;
   struct Case {
     const char* what;
