@@ -63,6 +63,10 @@ void enterHighScoreName(App& app, HighScoreTable& table) {
 }
 
 void writeHighScoreFile(Console& console, const HighScoreTable& table) {
+  // The file first: the redraw is paced, and a player who closes the
+  // program (or the browser tab) right after Enter keeps the new row.
+  saveHighScoreFile(console, table);
+  console.unlockFile();  // before the redraw and the key wait, however long they take
   console.setColor(15, 0);
   for (int r = 1; r <= kHighScoreRows; ++r) {
     const HighScoreEntry& row = table.rows[static_cast<size_t>(r - 1)];
@@ -75,8 +79,6 @@ void writeHighScoreFile(Console& console, const HighScoreTable& table) {
     console.locate(10 + r, kScoreColumn);
     console.printNumberLine(row.score);
   }
-  saveHighScoreFile(console, table);
-  console.unlockFile();  // before the key wait, however long the player takes
   pressAnyKey(console);
 }
 
