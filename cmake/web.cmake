@@ -1,6 +1,8 @@
 # The web build (Emscripten, preset `web`): a static folder web/ with the
-# page, the program as .js and .wasm, the glyphs and the data files. Any
-# static host can serve it; ./play web serves it on 127.0.0.1:8080.
+# page, the program as .js and .wasm, the glyphs and the data files, the web
+# app manifest and a service worker that keeps them all for offline visits.
+# Any static host can serve it; ./play web serves it compressed on
+# 127.0.0.1:8080.
 #
 # scrtool is built for node as well (reading and writing the real files), so
 # the data files come from the same sources and rules as in the terminal
@@ -57,7 +59,7 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_glyphs.py ${CMAKE_SOURCE_DIR}/src/console/cp437.cc
   COMMENT "Building the glyphs")
 
-set(ZARN_PAGE_FILES index.html page.js page.css)
+set(ZARN_PAGE_FILES index.html page.js page.css manifest.webmanifest icon.svg)
 set(ZARN_PAGE_OUTPUTS)
 foreach(file ${ZARN_PAGE_FILES})
   add_custom_command(
@@ -67,4 +69,25 @@ foreach(file ${ZARN_PAGE_FILES})
     DEPENDS ${CMAKE_SOURCE_DIR}/src/console/web/page/${file})
   list(APPEND ZARN_PAGE_OUTPUTS ${ZARN_GAME_DIR}/${file})
 endforeach()
-add_custom_target(web_page ALL DEPENDS ${ZARN_PAGE_OUTPUTS} ${ZARN_GAME_DIR}/glyphs.bin)
+
+# The service worker keeps every file of the folder for a second visit,
+# offline too.
+set(ZARN_OFFLINE_FILES ${ZARN_PAGE_FILES} glyphs.bin zarnovelle.js zarnovelle.wasm
+                       monitor.dat 001.scr 001.sci 003.scr highscor.sys)
+set(ZARN_OFFLINE_INPUTS)
+foreach(file ${ZARN_OFFLINE_FILES})
+  # The .wasm is linked with the .js and has no rule of its own to depend on.
+  if(NOT file STREQUAL zarnovelle.wasm)
+    list(APPEND ZARN_OFFLINE_INPUTS ${ZARN_GAME_DIR}/${file})
+  endif()
+endforeach()
+string(REPLACE ";" "\\;" ZARN_OFFLINE_ARG "${ZARN_OFFLINE_FILES}")
+add_custom_command(
+  OUTPUT ${ZARN_GAME_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DDIR=${ZARN_GAME_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/src/console/web/page/sw.js
+          "-DFILES=${ZARN_OFFLINE_ARG}" -P ${CMAKE_SOURCE_DIR}/cmake/web_offline.cmake
+  DEPENDS ${ZARN_OFFLINE_INPUTS} zarnovelle game_data ${CMAKE_SOURCE_DIR}/src/console/web/page/sw.js
+          ${CMAKE_SOURCE_DIR}/cmake/web_offline.cmake
+  COMMENT "Writing the service worker")
+add_custom_target(web_page ALL DEPENDS ${ZARN_PAGE_OUTPUTS} ${ZARN_GAME_DIR}/glyphs.bin
+                                       ${ZARN_GAME_DIR}/sw.js)

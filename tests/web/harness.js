@@ -12,7 +12,7 @@ export const WEB_DIR = path.resolve(
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm',
+  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves WEB_DIR on 127.0.0.1 (a free port), gzip-compressed when the

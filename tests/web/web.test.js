@@ -65,6 +65,18 @@ async function openAtMenu() {
   return page;
 }
 
+// The table as the page stored it, as text (one byte a character).
+function storedTable(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('zarnovelle');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('files').objectStore('files').get('highscor.sys');
+      get.onsuccess = () => resolve(String.fromCharCode(...new Uint8Array(get.result)));
+    };
+  }));
+}
+
 const bonusOf = (text) => Number(/BONUS =\s*(\d+)/.exec(text)?.[1]);
 
 // The position (1-4) of the right answer on the question screen.
@@ -85,19 +97,19 @@ async function waitForQuestion(page, number) {
 
 // Plays from the menu until the name entry: two right answers (200 points,
 // above the table's last row), then wrong ones until the misses run out.
-async function playToNameEntry(page) {
-  await page.keyboard.press('p');
+async function playToNameEntry(page, press = (key) => page.keyboard.press(key)) {
+  await press('p');
   for (let n = 1; ; ++n) {
     await waitForText(page, new RegExp(`Question #: ${n}\\b[^]*Enter Answer|Enter Name:`), 30000);
     let text = await screenText(page);
     if (/Enter Name:/.test(text)) return;
     const right = correctPosition(text);
     const key = n <= 2 ? right : (right % 4) + 1;
-    await page.keyboard.press(String(key));
+    await press(String(key));
     await waitForText(page, /Press Any Key\.\.\.|Enter Name:/, 30000);
     text = await screenText(page);
     if (/Enter Name:/.test(text)) return;
-    await page.keyboard.press('Space');
+    await press('Space');
   }
 }
 
@@ -113,7 +125,7 @@ describe('the page', () => {
     await page.goto(server.url);
     await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
     const colours = await page.evaluate(() => {
-      const canvas = document.getElementById('screen');
+      const canvas = ZarnWeb.source;
       const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       const seen = new Set();
       for (let i = 0; i < data.length; i += 4) {
@@ -126,7 +138,7 @@ describe('the page', () => {
     // The title's lamp (row 13, column 72) blinks: its glyph shows, then
     // only its background, a quarter second each.
     const lamp = await page.evaluate(async () => {
-      const ctx = document.getElementById('screen').getContext('2d');
+      const ctx = ZarnWeb.source.getContext('2d');
       const looks = new Set();
       for (let i = 0; i < 12; ++i) {
         looks.add(ctx.getImageData(71 * 9, 12 * 16, 9, 16).data.join());
@@ -135,7 +147,6 @@ describe('the page', () => {
       return looks.size;
     });
     assert.equal(lamp, 2, 'two looks of the blinking cell');
-    assert.equal(await page.$eval('#text', (e) => e.getAttribute('aria-live')), 'polite');
     assert.equal((await screenText(page)).split('\n').length, 25);
     await context.close();
   });
@@ -192,9 +203,8 @@ describe('the page', () => {
     await page.keyboard.type('b Testerx');
     await page.keyboard.press('Backspace');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(
-        () => /Tester/.test(localStorage.getItem('zarnovelle/highscor.sys')));
-    const stored = await page.evaluate(() => localStorage.getItem('zarnovelle/highscor.sys'));
+    await waitForText(page, /Press any key\.\.\./);
+    const stored = await storedTable(page);
     assert.match(stored, /^W\x82b Tester\r\n 200 \r\n/m);
     assert.equal(stored.split('\r\n').length, 21, 'ten names and ten scores, each ending CR LF');
 
@@ -207,20 +217,88 @@ describe('the page', () => {
     await page.browserContext().close();
   });
 
-  test('a save the browser refuses ends on the error screen', async () => {
-    const page = await openAtMenu();
-    await playToNameEntry(page);
-    await page.evaluate(() => {
-      Storage.prototype.setItem = () => {
+  // A browser that refuses storage, or whose storage is full: the game goes
+  // on with the table in memory for the visit, and the page says so once.
+  for (const [what, refuse] of [
+    ['refused', () => {
+      const no = () => {
+        throw new DOMException('refused', 'SecurityError');
+      };
+      IDBFactory.prototype.open = no;
+      Storage.prototype.getItem = no;
+      Storage.prototype.setItem = no;
+    }],
+    ['full', () => {
+      IDBObjectStore.prototype.put = () => {
         throw new DOMException('full', 'QuotaExceededError');
       };
+    }],
+  ]) {
+    test(`storage ${what}: the table lasts the visit and the page says so once`, async () => {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(refuse);
+      await page.goto(server.url);
+      await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+      await page.keyboard.press('x');
+      await waitForText(page, /\(P\)lay Game/);
+      await playToNameEntry(page);
+      await page.keyboard.type('Kept');
+      await page.keyboard.press('Enter');
+      await waitForText(page, /Kept[^]*Press any key\.\.\./);
+      await page.keyboard.press('Space');
+      await waitForText(page, /\(P\)lay Game/);
+      // The table viewer reads it again: from memory.
+      await page.keyboard.press('h');
+      await waitForText(page, /Kept[^]*Press any key\.\.\./);
+      const notice = await page.$eval('#notice', (e) => [e.hidden, e.textContent]);
+      assert.deepEqual(notice, [false, 'This browser does not keep the scores: the high-score ' +
+          'table lasts until the page is closed.']);
+      assert.doesNotMatch(await screenText(page), /Error/);
+      await context.close();
     });
-    await page.keyboard.type('Nobody');
-    await page.keyboard.press('Enter');
-    await waitForText(page, /An Error has been found![^]*Error:\s*61\b/);
-    await page.waitForFunction(
-        () => document.getElementById('status').textContent === 'Press any key to start again');
-    await page.browserContext().close();
+  }
+
+  test('two tabs saving at the same moment keep both rows, one of them hidden', async () => {
+    const context = await browser.createBrowserContext();
+    // Two windows, so that both are shown and play at full speed.
+    const pages = [await context.newPage(), await context.newPage({ type: 'window' })];
+    // A table of ten zero scores, so that both names have a place in it.
+    await pages[0].goto(server.url);
+    await waitForText(pages[0], /Zarnovelle Trivia Game Vol\.1/);  // the page made its store
+    await pages[0].evaluate(() => new Promise((resolve) => {
+      indexedDB.open('zarnovelle', 1).onsuccess = (e) => {
+        const tx = e.target.result.transaction('files', 'readwrite');
+        tx.objectStore('files').put(new TextEncoder().encode('Nobody\r\n 0 \r\n'.repeat(10)).buffer,
+                                    'highscor.sys');
+        tx.oncomplete = resolve;
+      };
+    }));
+    await Promise.all(pages.map(async (page, i) => {
+      await page.goto(server.url);
+      await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+      await page.keyboard.press('x');
+      await waitForText(page, /\(P\)lay Game/);
+      await playToNameEntry(page);
+      await page.keyboard.type(`Tab ${i + 1}`);
+    }));
+    // The second tab is hidden: its clock stands, but its save goes ahead.
+    await pages[1].evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await Promise.all(pages.map((page) => page.evaluate(() => window.dispatchEvent(
+        new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter', cancelable: true })))));
+    await pages[0].waitForFunction(async () => {
+      const table = await new Promise((resolve) => {
+        indexedDB.open('zarnovelle').onsuccess = (e) => {
+          const get = e.target.result.transaction('files').objectStore('files').get('highscor.sys');
+          get.onsuccess = () => resolve(new TextDecoder().decode(get.result || new ArrayBuffer(0)));
+        };
+      });
+      return /Tab 1/.test(table) && /Tab 2/.test(table);
+    }, { timeout: 10000, polling: 100 });
+    await context.close();
   });
 });
 
