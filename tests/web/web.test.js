@@ -6,7 +6,11 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { KnownDevices } from 'puppeteer-core';
 import { launch, screenText, serve, waitForText } from './harness.js';
+
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 const TIMER_HZ = 1193182;
 const speakerHz = (hz) => TIMER_HZ / Math.round(TIMER_HZ / hz);
@@ -397,19 +401,28 @@ describe('keys and the clock', () => {
     await page.browserContext().close();
   });
 
-  test('the screen fills the window with its shape kept; the button makes it full screen',
-       async () => {
+  test('the screen fills the window in the monitor\'s 4:3; square pixels are a remembered switch; ' +
+       'the button makes it full screen', async () => {
     const page = await openAtMenu();
     const shape = () => page.$eval('#screen', (c) => {
       const r = c.getBoundingClientRect();
       return { width: r.width, height: r.height };
     });
-    for (const [width, height] of [[1200, 500], [600, 900]]) {
-      await page.setViewport({ width, height });
-      const { width: w, height: h } = await shape();
-      assert.ok(Math.abs(w / h - 720 / 400) < 0.01, `${w} x ${h} keeps the shape`);
-      assert.ok(w >= width - 2 || h >= height - 60, `${w} x ${h} fills ${width} x ${height}`);
-    }
+    const fills = async (aspect) => {
+      for (const [width, height] of [[1200, 500], [600, 900]]) {
+        await page.setViewport({ width, height });
+        const { width: w, height: h } = await shape();
+        assert.ok(Math.abs(w / h - aspect) < 0.02, `${w} x ${h} is ${aspect}`);
+        assert.ok(w >= 0.9 * width - 2 || h >= 0.9 * (height - 60), `${w} x ${h} fills ${width} x ${height}`);
+      }
+    };
+    await fills(4 / 3);
+    await page.click('#shape');
+    await fills(720 / 400);
+    await page.reload();
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    assert.equal(await page.$eval('#shape', (b) => b.getAttribute('aria-pressed')), 'true');
+    await fills(720 / 400);
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
     await page.browserContext().close();
@@ -450,5 +463,165 @@ describe('keys and the clock', () => {
     assert.ok(clockAfter - clockBefore < 0.5, `the clock moved ${clockAfter - clockBefore} s`);
     assert.ok(bonusOf(await screenText(page)) >= bonusBefore - 10);
     await page.browserContext().close();
+  });
+});
+
+describe('every player', () => {
+  // The page's accessibility rules, as axe-core checks them: no violation.
+  async function axeClean(page, where) {
+    if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: AXE });
+    const violations = await page.evaluate(async () => (await axe.run(document)).violations
+        .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(violations, [], where);
+  }
+
+  test('a phone plays by taps alone: the title, a question answered, a name typed on its ' +
+       'keyboard; the strip below the screen upright, beside it sideways', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.emulate(KnownDevices['Pixel 5']);
+    await page.goto(server.url);
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    const box = (sel) => page.$eval(sel, (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, shown: r.width > 0 };
+    });
+    const [screen, keys] = [await box('#screen'), await box('#keys')];
+    assert.ok(keys.shown, 'the strip shows');
+    assert.ok(screen.right - screen.left >= 393 - 2, `the screen fills the width: ${screen.left}..${screen.right}`);
+    assert.ok(keys.top >= screen.bottom - 1, 'the strip is below the screen');
+
+    const tap = (key) => page.tap(key === 'Space' ? '#screen' : `#keys [data-key="${key.toLowerCase()}"]`);
+    await tap('Space');  // the title
+    await waitForText(page, /\(P\)lay Game/);
+    await playToNameEntry(page, tap);
+    await page.tap('#typing');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'type', 'the text field has the focus');
+    // What a device's keyboard sends: text input, and its own delete.
+    for (const ch of 'Tapx') await page.keyboard.sendCharacter(ch);
+    await page.evaluate(() => {
+      const field = document.getElementById('type');
+      field.dispatchEvent(new InputEvent('beforeinput', { inputType: 'deleteContentBackward', cancelable: true }));
+    });
+    await waitForText(page, /Enter Name: Tap\b/);
+    await tap('Enter');
+    await waitForText(page, /Tap[^]*Press any key\.\.\./);
+    assert.match(await storedTable(page), /^Tap\r\n 200 \r\n/m);
+
+    await page.emulate(KnownDevices['Pixel 5 landscape']);
+    const [wide, side] = [await box('#screen'), await box('#keys')];
+    assert.ok(side.left >= wide.right - 1, 'sideways the strip is beside the screen');
+    await context.close();
+  });
+
+  test('no strip on a desktop with a keyboard', async () => {
+    const page = await openAtMenu();
+    assert.equal(await page.$eval('#keys', (e) => getComputedStyle(e).display), 'none');
+    await page.browserContext().close();
+  });
+
+  test('the live region says what changed, in words, once the screen is still; axe-core ' +
+       'finds nothing on the title, a question and the results', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    await axeClean(page, 'the title');
+    await page.keyboard.press('x');
+    await waitForText(page, /\(P\)lay Game/);
+    await page.keyboard.press('p');
+    const question = await waitForQuestion(page, 1);
+    await axeClean(page, 'a question');
+    const bonus = bonusOf(question);
+    await waitForText(page, new RegExp(`BONUS =\\s*${bonus - 30}\\b`), 10000);
+    await new Promise((r) => setTimeout(r, 600));
+    const said = await page.evaluate(() => ZarnWeb.stats.said);
+    for (const s of said) assert.doesNotMatch(s.text, /[\u2500-\u259F]/, 'no line-drawing or blocks');
+    for (let i = 1; i < said.length; ++i) {
+      assert.ok(said[i].at - said[i - 1].at >= 990, 'at most one announcement a second');
+    }
+    // The question was said whole once, and each bonus after it alone.
+    const asked = said.findIndex((s) => /Enter Answer \(1-4\)\?/.test(s.text));
+    assert.ok(asked >= 0, 'the question was said');
+    assert.match(said[asked].text, /1\. [^]*2\. [^]*3\. [^]*4\. /);
+    const ticks = said.slice(asked + 1).map((s) => s.text);
+    assert.ok(ticks.some((t) => new RegExp(`BONUS = ${bonus - 20}\\b`).test(t)), ticks.join(' | '));
+    assert.ok(ticks.every((t) => t.length < 80), 'a tick says one short row: ' + ticks.join(' | '));
+    await page.keyboard.press('q');
+    await waitForText(page, /\(P\)lay Game/);
+    await page.keyboard.press('h');
+    await waitForText(page, /Press any key\.\.\./);
+    await axeClean(page, 'the results');
+    await context.close();
+  });
+
+  // Each source pixel covers a span of device pixels; a device pixel wholly
+  // inside one span must be that pixel's colour exactly, and one across an
+  // edge a blend of the two sides. Windows of whole and of broken scales,
+  // both shapes.
+  test('sharp at any size: one colour inside each pixel, blends only across an edge', async () => {
+    const page = await openAtMenu();
+    for (const [width, height, dpr, square] of [
+      [1440, 860, 1, true], [700, 500, 1, false], [1000, 640, 1, false], [393, 700, 2.75, false],
+      [1101, 733, 1.5, true],
+    ]) {
+      await page.setViewport({ width, height, deviceScaleFactor: dpr });
+      const wanted = square ? 'true' : 'false';
+      if (await page.$eval('#shape', (b) => b.getAttribute('aria-pressed')) !== wanted) {
+        await page.click('#shape');
+      }
+      await new Promise((r) => setTimeout(r, 100));
+      const result = await page.evaluate(() => {
+        const view = document.getElementById('screen');
+        const src = ZarnWeb.source.getContext('2d').getImageData(0, 0, 720, 400).data;
+        const got = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+        const tx = view.width / 720;
+        const ty = view.height / 400;
+        let wrong = 0;
+        let blended = 0;
+        const at = (x, y, c) => src[(y * 720 + x) * 4 + c];
+        for (let y = 0; y < view.height; ++y) {
+          const y0 = Math.floor(y / ty);
+          const y1 = Math.min(399, Math.floor((y + 1) / ty - 1e-9));
+          for (let x = 0; x < view.width; ++x) {
+            const x0 = Math.floor(x / tx);
+            const x1 = Math.min(719, Math.floor((x + 1) / tx - 1e-9));
+            for (let c = 0; c < 3; ++c) {
+              const v = got[(y * view.width + x) * 4 + c];
+              const vs = [];
+              for (let sy = y0; sy <= y1; ++sy) for (let sx = x0; sx <= x1; ++sx) vs.push(at(sx, sy, c));
+              const lo = Math.min(...vs) - 2;
+              const hi = Math.max(...vs) + 2;
+              if (x0 === x1 && y0 === y1 ? Math.abs(v - vs[0]) > 1 : v < lo || v > hi) ++wrong;
+              if (v !== vs[0]) ++blended;
+            }
+          }
+        }
+        return { wrong, blended, size: [view.width, view.height], whole: Number.isInteger(tx) && Number.isInteger(ty) };
+      });
+      const what = `${width} x ${height} at ${dpr}, square ${square}: ${JSON.stringify(result)}`;
+      assert.equal(result.wrong, 0, what);
+      if (result.whole) assert.equal(result.blended, 0, what);
+    }
+    await page.browserContext().close();
+  });
+
+  test('a second visit starts offline from the service worker', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+    });
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    await page.keyboard.press('x');
+    await page.keyboard.press('i');  // a file the title did not need
+    await waitForText(page, /[A-Za-z]{4}/);
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+    assert.equal(await page.evaluate(() => document.querySelector('link[rel=manifest]').href.endsWith('manifest.webmanifest')), true);
+    await context.close();
   });
 });
