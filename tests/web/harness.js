@@ -5,7 +5,9 @@ import { readFile } from 'node:fs/promises';
 import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import process from 'node:process';
-import puppeteer from 'puppeteer-core';
+import puppeteer, { PredefinedNetworkConditions } from 'puppeteer-core';
+
+export { PredefinedNetworkConditions };
 
 export const WEB_DIR = path.resolve(
     process.env.ZARN_WEB_DIR || new URL('../../build-web/web', import.meta.url).pathname);

@@ -529,6 +529,13 @@ describe('every player', () => {
     await axeClean(page, 'the title');
     await page.keyboard.press('x');
     await waitForText(page, /\(P\)lay Game/);
+    // The menu's move says the item chosen.
+    await page.waitForFunction(() => ZarnWeb.stats.said.length > 0);
+    const before = await page.evaluate(() => ZarnWeb.stats.said.length);
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction((n) => ZarnWeb.stats.said.length > n, {}, before);
+    assert.match(await page.evaluate(() => ZarnWeb.stats.said.at(-1).text), /^\S?\(I\)nstructions$/);
+    await page.keyboard.press('ArrowUp');
     await page.keyboard.press('p');
     const question = await waitForQuestion(page, 1);
     await axeClean(page, 'a question');
@@ -570,7 +577,9 @@ describe('every player', () => {
       if (await page.$eval('#shape', (b) => b.getAttribute('aria-pressed')) !== wanted) {
         await page.click('#shape');
       }
-      await new Promise((r) => setTimeout(r, 100));
+      // A change after the whole screen was drawn: only its part is drawn again.
+      await page.keyboard.press('ArrowDown');
+      await new Promise((r) => setTimeout(r, 150));
       const result = await page.evaluate(() => {
         const view = document.getElementById('screen');
         const src = ZarnWeb.source.getContext('2d').getImageData(0, 0, 720, 400).data;

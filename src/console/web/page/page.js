@@ -248,9 +248,26 @@ const ZarnWeb = (() => {
     betweenCtx.imageSmoothingEnabled = false;
     betweenCtx.drawImage(source, x, y, w, h, x * scaling.kx, y * scaling.ky, w * scaling.kx,
                          h * scaling.ky);
+    // Only the part that changed is shrunk again, from a little more than it
+    // (so that its edge pixels blend with their real neighbours), clipped to
+    // the device pixels it touches.
+    const tx = view.width / source.width;
+    const ty = view.height / source.height;
+    const x0 = Math.max(0, x - 2);
+    const y0 = Math.max(0, y - 2);
+    const x1 = Math.min(source.width, x + w + 2);
+    const y1 = Math.min(source.height, y + h + 2);
+    viewCtx.save();
+    viewCtx.beginPath();
+    const cx = Math.floor(x * tx);
+    const cy = Math.floor(y * ty);
+    viewCtx.rect(cx, cy, Math.ceil((x + w) * tx) - cx, Math.ceil((y + h) * ty) - cy);
+    viewCtx.clip();
     viewCtx.imageSmoothingEnabled = true;
     viewCtx.imageSmoothingQuality = 'low';  // bilinear: a blend of two neighbours at most
-    viewCtx.drawImage(between, 0, 0, view.width, view.height);
+    viewCtx.drawImage(between, x0 * scaling.kx, y0 * scaling.ky, (x1 - x0) * scaling.kx,
+                      (y1 - y0) * scaling.ky, x0 * tx, y0 * ty, (x1 - x0) * tx, (y1 - y0) * ty);
+    viewCtx.restore();
   }
 
   function setSquarePixels(on, remember) {
@@ -354,10 +371,11 @@ const ZarnWeb = (() => {
   }
 
   // --- Spoken: what changed, once the screen is still -------------------------
-  // The live region hears the rows whose words changed since it last spoke,
-  // once the screen has been still for a moment, and never more often than
-  // once a second (the countdown's pace). Line-drawing and block glyphs are
-  // left out. The whole screen stays in the text copy, which is not live.
+  // The live region hears the rows whose words changed since it last spoke
+  // (a new screen whole, then what is new on it), once the screen has been
+  // still for a moment, and never more often than once a second (the
+  // countdown's pace). Line-drawing and block glyphs are left out. The whole
+  // screen stays in the text copy, which is not live.
   const SAY_STILL = 400;  // ms without a change
   const SAY_GAP = 1000;   // ms between two announcements
   const said = document.getElementById('said');
@@ -379,7 +397,9 @@ const ZarnWeb = (() => {
   function say() {
     sayTimer = null;
     const rows = lastText.split('\n').map(words);
-    const changed = rows.filter((row, i) => row !== '' && row !== saidRows[i]);
+    // A row that only lost words (a marker moved away, a box wiped) is not
+    // news: the menu's move says the item chosen, not the one left.
+    const changed = rows.filter((row, i) => row !== '' && !(saidRows[i] ?? '').includes(row));
     saidRows = rows;
     if (changed.length === 0) return;
     said.textContent = changed.join('\n');
