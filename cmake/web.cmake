@@ -59,9 +59,20 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_glyphs.py ${CMAKE_SOURCE_DIR}/src/console/cp437.cc
   COMMENT "Building the glyphs")
 
-set(ZARN_PAGE_FILES index.html page.js page.css manifest.webmanifest icon.svg)
-set(ZARN_PAGE_OUTPUTS)
-foreach(file ${ZARN_PAGE_FILES})
+set(ZARN_PAGE_FILES index.html manifest.webmanifest icon.svg)
+set(ZARN_PAGE_OUTPUTS ${ZARN_GAME_DIR}/index.html)
+add_custom_command(
+  OUTPUT ${ZARN_GAME_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/src/console/web/page -DDIR=${ZARN_GAME_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+          ${CMAKE_SOURCE_DIR}/src/console/web/page/index.html
+          ${CMAKE_SOURCE_DIR}/src/console/web/page/page.js
+          ${CMAKE_SOURCE_DIR}/src/console/web/page/page.css
+          ${ZARN_GAME_DIR}/glyphs.bin ${ZARN_GAME_DIR}/monitor.dat ${ZARN_GAME_DIR}/001.scr
+          ${ZARN_GAME_DIR}/001.sci game_data
+  COMMENT "Writing the page")
+foreach(file manifest.webmanifest icon.svg)
   add_custom_command(
     OUTPUT ${ZARN_GAME_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/console/web/page/${file}

@@ -314,7 +314,8 @@ describe('sound', () => {
     await page.goto(server.url);
     await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
     assert.equal(await page.evaluate(() => ZarnWeb.audioTime()), null, 'no sound before a key or click');
-    await page.mouse.click(10, 10);  // sound starts with a click
+    // Sound starts with a click (beside the screen: a click on it is a key).
+    await page.mouse.click(3, (await page.evaluate(() => innerHeight)) - 3);
     await waitForText(page, /Press any key\.\.\./, 10000);
     const scheduled = () => page.evaluate(() => ZarnWeb.stats.scheduled);
     const prompt = (await scheduled()).find((t) => Math.abs(t.hz - speakerHz(680)) < 1e-6);
@@ -411,6 +412,7 @@ describe('keys and the clock', () => {
     const fills = async (aspect) => {
       for (const [width, height] of [[1200, 500], [600, 900]]) {
         await page.setViewport({ width, height });
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));  // after resize
         const { width: w, height: h } = await shape();
         assert.ok(Math.abs(w / h - aspect) < 0.02, `${w} x ${h} is ${aspect}`);
         assert.ok(w >= 0.9 * width - 2 || h >= 0.9 * (height - 60), `${w} x ${h} fills ${width} x ${height}`);
@@ -530,7 +532,7 @@ describe('every player', () => {
     await page.keyboard.press('x');
     await waitForText(page, /\(P\)lay Game/);
     // The menu's move says the item chosen.
-    await page.waitForFunction(() => ZarnWeb.stats.said.length > 0);
+    await page.waitForFunction(() => /\(P\)lay Game/.test(ZarnWeb.stats.said.at(-1)?.text));
     const before = await page.evaluate(() => ZarnWeb.stats.said.length);
     await page.keyboard.press('ArrowDown');
     await page.waitForFunction((n) => ZarnWeb.stats.said.length > n, {}, before);

@@ -14,10 +14,10 @@ const ZarnWeb = (() => {
   const CELL_H = 16;
   const BLINK_HALF_PERIOD = 250;  // ms shown, then as long hidden
   const STORAGE_PREFIX = 'zarnovelle/';
-  // What the title needs, asked for at once (index.html preloads them), and
-  // what comes after it, asked for once the title is drawn.
-  const TITLE_FILES = ['monitor.dat', '001.scr'];
-  const LATER_FILES = ['001.sci', '003.scr', 'highscor.sys'];
+  // What the title needs (index.html carries it), and what comes after it,
+  // asked for once the title is drawn.
+  const TITLE_FILES = ['monitor.dat', '001.scr', '001.sci'];
+  const LATER_FILES = ['003.scr', 'highscor.sys'];
   // Files the game only reads: never looked for in the storage.
   const READ_ONLY = ['monitor.dat', '001.scr', '001.sci', '003.scr'];
   const VOLUME = 0.15;
@@ -44,8 +44,13 @@ const ZarnWeb = (() => {
   const BYTE = 2 << 24;
   const SCAN = 3 << 24;
 
-  const glyphData = fetchBytes('glyphs.bin');
-  const dataFiles = Object.fromEntries(TITLE_FILES.map((name) => [name, fetchBytes(name)]));
+  // index.html carries the glyphs and the title's files (ZarnInline, as
+  // hexadecimal text); the rest come from the server.
+  const inline = typeof ZarnInline === 'object' ? ZarnInline : {};
+  const fromHex = (hex) => Uint8Array.from(hex.match(/../g) || [], (h) => parseInt(h, 16));
+  const carried = (name) => (name in inline ? Promise.resolve(fromHex(inline[name])) : fetchBytes(name));
+  const glyphData = carried('glyphs.bin');
+  const dataFiles = Object.fromEntries(TITLE_FILES.map((name) => [name, carried(name)]));
   function pageFile(name) {
     if (!(name in dataFiles)) dataFiles[name] = fetchBytes(name);
     return dataFiles[name];
@@ -112,6 +117,7 @@ const ZarnWeb = (() => {
   }
 
   function rowsText() {
+    if (unicode === '') return '';  // the title drawn before the program runs
     const rows = [];
     for (let r = 0; r < ROWS; ++r) {
       let row = '';
@@ -155,7 +161,9 @@ const ZarnWeb = (() => {
                          (bottom - top + 1) * CELL_H);
       paint(left * CELL_W, top * CELL_H, (right - left + 1) * CELL_W, (bottom - top + 1) * CELL_H);
     }
-    if (contentChanged) {
+    // The text copy also once the program's first screen comes, the same
+    // as the title the page drew before it.
+    if (contentChanged || (lastText === '' && unicode !== '')) {
       if (stats.keyAt !== null) {
         note(stats.keyLatencies, { keyAt: stats.keyAt, frameTime, ms: performance.now() - stats.keyAt });
         stats.keyAt = null;
@@ -669,6 +677,19 @@ const ZarnWeb = (() => {
     document.getElementById('status').textContent = text;
   }
 
+  // The title as the program is about to draw it (its colour or monochrome
+  // image, as monitor.dat says), drawn from the page alone while the program
+  // itself is still on its way; the program's own first screen is the same.
+  function drawTitleFirst() {
+    if (!inline['glyphs.bin'] || !inline['monitor.dat']) return;
+    const mode = /^\s*([01])\b/.exec(String.fromCharCode(...fromHex(inline['monitor.dat'])));
+    const image = mode && fromHex(inline[mode[1] === '1' ? '001.scr' : '001.sci'] || '');
+    if (!image || image.length < 7 + cells.length) return;
+    glyphs = fromHex(inline['glyphs.bin']);
+    cells.set(image.subarray(7, 7 + cells.length));
+    requestFrame();
+  }
+
   // Only the glyphs are waited for: each file is waited for when it is read.
   async function start(table) {
     unicode = table;
@@ -729,6 +750,7 @@ const ZarnWeb = (() => {
   } catch (e) { /* no storage: the monitor's shape */ }
   document.body.classList.toggle('touch', matchMedia('(any-pointer: coarse)').matches);
   setSquarePixels(square, false);
+  drawTitleFirst();
 
   return {
     start,
@@ -746,7 +768,7 @@ const ZarnWeb = (() => {
           break;
         }
       }
-      if (firstFrame) requestFrame();
+      if (firstFrame || lastText === '') requestFrame();
     },
     wait(deadline) {
       return new Promise((resolve) => {
