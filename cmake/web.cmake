@@ -1,6 +1,8 @@
 # The web build (Emscripten, preset `web`): a static folder web/ with the
-# page, the program as .js and .wasm, the glyphs and the data files, the web
-# app manifest and a service worker that keeps them all for offline visits.
+# page (its code, style, glyphs and title images inside, cmake/web_page.cmake),
+# the program as .js and .wasm, the glyphs and the data files, the web app
+# manifest and a service worker that keeps them all for offline visits
+# (cmake/web_offline.cmake).
 # Any static host can serve it; ./play web serves it compressed on
 # 127.0.0.1:8080.
 #

@@ -9,7 +9,7 @@ namespace zarn {
 namespace {
 
 // What the page answers: 0 done, else one of these.
-enum PageFileError { kMissing = 1, kFull = 2, kDenied = 3, kBusy = 4 };
+enum PageFileError { kMissing = 1, kBusy = 4 };
 
 int errnoOf(int page_error) {
   switch (page_error) {
@@ -17,12 +17,10 @@ int errnoOf(int page_error) {
       return 0;
     case kMissing:
       return ENOENT;
-    case kFull:
-      return ENOSPC;
     case kBusy:
       return EAGAIN;
     default:
-      return EACCES;
+      return EIO;
   }
 }
 
