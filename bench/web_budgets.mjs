@@ -1,14 +1,17 @@
 // The web build's budgets, measured in Debian's headless Chromium from a
-// local server: load to title, key to changed frame, idle CPU while waiting
-// for a key, and the size of all files compressed. Exits 1 when one is over.
+// local server: load to title (locally, on the browser's Slow 3G profile,
+// and a second visit with the network off), key to changed frame, idle CPU
+// while waiting for a key, and the size of all files compressed. Exits 1
+// when one is over.
 //
 //   node bench/web_budgets.mjs      (after ./check web or ./play web built build-web/web/)
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launch, serve, waitForText, WEB_DIR } from '../tests/web/harness.js';
+import { launch, PredefinedNetworkConditions, serve, waitForText, WEB_DIR } from '../tests/web/harness.js';
 
 const LOADS = 10;
+const SLOW_LOADS = 3;
 const KEYS = 30;
 const IDLE_SECONDS = 10;
 
@@ -49,9 +52,51 @@ try {
     loads.push(await page.evaluate(() => ZarnWeb.stats.firstFrameAt));
     await context.close();
   }
-  report('page loaded to title (cold cache, gzip)', 'under 500 ms',
+  report('page loaded to title (cold cache, gzip)', 'under 150 ms',
          `median ${median(loads).toFixed(0)} ms, worst ${Math.max(...loads).toFixed(0)} ms`,
-         Math.max(...loads) < 500);
+         median(loads) < 150);
+
+  // The same on Chromium's Slow 3G profile (2 s of latency a request, about
+  // 400 kbit/s), against the naive way: the page and its files as they are,
+  // uncompressed.
+  const slowLoad = async (headers) => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setCacheEnabled(false);
+    if (headers) await page.setExtraHTTPHeaders(headers);
+    await page.emulateNetworkConditions(PredefinedNetworkConditions['Slow 3G']);
+    await page.goto(server.url);
+    await page.waitForFunction(() => ZarnWeb.stats.firstFrameAt !== null, { timeout: 60000 });
+    const ms = await page.evaluate(() => ZarnWeb.stats.firstFrameAt);
+    await context.close();
+    return ms;
+  };
+  const slow = [];
+  for (let i = 0; i < SLOW_LOADS; ++i) slow.push(await slowLoad());
+  const slowPlain = await slowLoad({ 'Accept-Encoding': 'identity' });
+  report('page loaded to title on Slow 3G (cold cache, gzip)', 'under 2500 ms',
+         `median ${median(slow).toFixed(0)} ms, worst ${Math.max(...slow).toFixed(0)} ms ` +
+         `(uncompressed: ${slowPlain.toFixed(0)} ms)`, median(slow) < 2500);
+
+  // A second visit with the network off: the service worker's copy.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await page.setOfflineMode(true);
+    const offline = [];
+    for (let i = 0; i < LOADS; ++i) {
+      await page.reload();
+      await page.waitForFunction(() => ZarnWeb.stats.firstFrameAt !== null);
+      offline.push(await page.evaluate(() => ZarnWeb.stats.firstFrameAt));
+    }
+    report('second visit to title, network off (service worker)', 'under 100 ms',
+           `median ${median(offline).toFixed(0)} ms, worst ${Math.max(...offline).toFixed(0)} ms`,
+           median(offline) < 100);
+    await context.close();
+  }
 
   const context = await browser.createBrowserContext();
   const page = await context.newPage();

@@ -1,6 +1,10 @@
 # The web build (Emscripten, preset `web`): a static folder web/ with the
-# page, the program as .js and .wasm, the glyphs and the data files. Any
-# static host can serve it; ./play web serves it on 127.0.0.1:8080.
+# page (its code, style, glyphs and title images inside, cmake/web_page.cmake),
+# the program as .js and .wasm, the glyphs and the data files, the web app
+# manifest and a service worker that keeps them all for offline visits
+# (cmake/web_offline.cmake).
+# Any static host can serve it; ./play web serves it compressed on
+# 127.0.0.1:8080.
 #
 # scrtool is built for node as well (reading and writing the real files), so
 # the data files come from the same sources and rules as in the terminal
@@ -51,9 +55,20 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_glyphs.py ${CMAKE_SOURCE_DIR}/src/console/cp437.cc
   COMMENT "Building the glyphs")
 
-set(ZARN_PAGE_FILES index.html page.js page.css)
-set(ZARN_PAGE_OUTPUTS)
-foreach(file ${ZARN_PAGE_FILES})
+set(ZARN_PAGE_FILES index.html manifest.webmanifest icon.svg)
+set(ZARN_PAGE_OUTPUTS ${ZARN_GAME_DIR}/index.html)
+add_custom_command(
+  OUTPUT ${ZARN_GAME_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/src/console/web/page -DDIR=${ZARN_GAME_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+          ${CMAKE_SOURCE_DIR}/src/console/web/page/index.html
+          ${CMAKE_SOURCE_DIR}/src/console/web/page/page.js
+          ${CMAKE_SOURCE_DIR}/src/console/web/page/page.css
+          ${ZARN_GAME_DIR}/glyphs.bin ${ZARN_GAME_DIR}/monitor.dat ${ZARN_GAME_DIR}/001.scr
+          ${ZARN_GAME_DIR}/001.sci game_data
+  COMMENT "Writing the page")
+foreach(file manifest.webmanifest icon.svg)
   add_custom_command(
     OUTPUT ${ZARN_GAME_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/console/web/page/${file}
@@ -61,8 +76,25 @@ foreach(file ${ZARN_PAGE_FILES})
     DEPENDS ${CMAKE_SOURCE_DIR}/src/console/web/page/${file})
   list(APPEND ZARN_PAGE_OUTPUTS ${ZARN_GAME_DIR}/${file})
 endforeach()
-# The data files' names for the page's script, from the one list.
-list(JOIN ZARN_DATA_FILE_NAMES "', '" zarn_names)
-file(CONFIGURE OUTPUT ${ZARN_GAME_DIR}/data_files.js
-     CONTENT "// Generated from src/app/data_files.h by cmake/web.cmake.\nconst ZARN_DATA_FILES = ['${zarn_names}'];\n")
-add_custom_target(web_page ALL DEPENDS ${ZARN_PAGE_OUTPUTS} ${ZARN_GAME_DIR}/glyphs.bin)
+
+# The service worker keeps every file of the folder for a second visit,
+# offline too.
+set(ZARN_OFFLINE_FILES ${ZARN_PAGE_FILES} glyphs.bin zarnovelle.js zarnovelle.wasm
+                       ${ZARN_DATA_FILE_NAMES})
+set(ZARN_OFFLINE_INPUTS)
+foreach(file ${ZARN_OFFLINE_FILES})
+  # The .wasm is linked with the .js and has no rule of its own to depend on.
+  if(NOT file STREQUAL zarnovelle.wasm)
+    list(APPEND ZARN_OFFLINE_INPUTS ${ZARN_GAME_DIR}/${file})
+  endif()
+endforeach()
+string(REPLACE ";" "\\;" ZARN_OFFLINE_ARG "${ZARN_OFFLINE_FILES}")
+add_custom_command(
+  OUTPUT ${ZARN_GAME_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DDIR=${ZARN_GAME_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/src/console/web/page/sw.js
+          "-DFILES=${ZARN_OFFLINE_ARG}" -P ${CMAKE_SOURCE_DIR}/cmake/web_offline.cmake
+  DEPENDS ${ZARN_OFFLINE_INPUTS} zarnovelle game_data ${CMAKE_SOURCE_DIR}/src/console/web/page/sw.js
+          ${CMAKE_SOURCE_DIR}/cmake/web_offline.cmake
+  COMMENT "Writing the service worker")
+add_custom_target(web_page ALL DEPENDS ${ZARN_PAGE_OUTPUTS} ${ZARN_GAME_DIR}/glyphs.bin
+                                       ${ZARN_GAME_DIR}/sw.js)

@@ -63,10 +63,12 @@ void enterHighScoreName(App& app, HighScoreTable& table) {
 }
 
 void writeHighScoreFile(Console& console, const HighScoreTable& table) {
+  // The file first: the redraw is paced, and a player who closes the
+  // program (or the browser tab) right after Enter keeps the new row.
+  saveHighScoreFile(console, table);
+  console.unlockFile();  // before the redraw and the key wait, however long they take
   console.setColor(15, 0);
   drawTableRows(console, table, true);
-  saveHighScoreFile(console, table);
-  console.unlockFile();  // before the key wait, however long the player takes
   pressAnyKey(console);
 }
 

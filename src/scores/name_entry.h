@@ -14,10 +14,10 @@ namespace zarn {
 // main menu is next. app.game is only read.
 void enterHighScoreName(App& app, HighScoreTable& table);
 
-// Redraws the table rows (rows 11 to 20) in 15 on 0, replaces the file with
-// the table, releases the file's lock, shows "Press any key..." at row 23,
-// column 32 and waits for a key. A failing save goes to the error handler
-// before the prompt.
+// Replaces the file with the table and releases the file's lock, then
+// redraws the table rows (rows 11 to 20) in 15 on 0, shows "Press any
+// key..." at row 23, column 32 and waits for a key. A failing save goes to
+// the error handler before anything is redrawn.
 void writeHighScoreFile(Console& console, const HighScoreTable& table);
 
 }  // namespace zarn

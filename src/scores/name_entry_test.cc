@@ -152,24 +152,24 @@ TEST(NameEntryTest, HandMadeNamesStayInTheirColumnAndAreSavedAsShown) {
   EXPECT_NE(rig.file().find("\r\n" + cursor_moves + "\r\n 500 \r\n"), std::string::npos);
 }
 
-// Every failure of the save goes to the error handler with its code after
-// the rows are redrawn and before the prompt, and the old file stays whole.
+// Every failure of the save goes to the error handler with its code before
+// the rows are redrawn (the file is written first, so a program closed right
+// after Enter keeps the row), and the old file stays whole.
 TEST(NameEntryTest, FailedSaveKeepsTheOldTable) {
   struct Case {
     const char* what;
     std::function<void(MemoryFileSystem&)> fault;
     int code;
-    bool redrawn = true;  // false: the table could not be read again
   };
   const Case cases[] = {
       {"disk full", [](MemoryFileSystem& fs) { fs.replace_error = ENOSPC; }, 61},
       {"no room for a file", [](MemoryFileSystem& fs) { fs.replace_error = EMFILE; }, 67},
       {"read-only file", [](MemoryFileSystem& fs) { fs.read_only.insert(kHighScoreFile); }, 75},
       {"a directory of that name", [](MemoryFileSystem& fs) { fs.folders.insert(kHighScoreFile); },
-       75, false},
+       75},
       {"write-protected disk", [](MemoryFileSystem& fs) { fs.replace_error = EROFS; }, 70},
       {"locked by another program too long", [](MemoryFileSystem& fs) { fs.lock_error = EAGAIN; },
-       70, false},
+       70},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,7 +184,7 @@ TEST(NameEntryTest, FailedSaveKeepsTheOldTable) {
     EXPECT_EQ(rig.file(), old_file);
     EXPECT_EQ(rig.files.replace_count, 0);
     const Screen& s = rig.console.screen();
-    EXPECT_EQ(s.rowBytes(11).substr(12, 4) == "Wren", c.redrawn);
+    EXPECT_EQ(s.rowBytes(11).substr(12, 5), "Row 1");  // not redrawn with the new row
     EXPECT_EQ(s.rowUtf8(23), std::string(80, ' '));
   }
 }

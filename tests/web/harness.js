@@ -5,14 +5,16 @@ import { readFile } from 'node:fs/promises';
 import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import process from 'node:process';
-import puppeteer from 'puppeteer-core';
+import puppeteer, { PredefinedNetworkConditions } from 'puppeteer-core';
+
+export { PredefinedNetworkConditions };
 
 export const WEB_DIR = path.resolve(
     process.env.ZARN_WEB_DIR || new URL('../../build-web/web', import.meta.url).pathname);
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm',
+  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves WEB_DIR on 127.0.0.1 (a free port), gzip-compressed when the

@@ -6,7 +6,11 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { KnownDevices } from 'puppeteer-core';
 import { launch, screenText, serve, waitForText } from './harness.js';
+
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 const TIMER_HZ = 1193182;
 const speakerHz = (hz) => TIMER_HZ / Math.round(TIMER_HZ / hz);
@@ -65,6 +69,18 @@ async function openAtMenu() {
   return page;
 }
 
+// The table as the page stored it, as text (one byte a character).
+function storedTable(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('zarnovelle');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('files').objectStore('files').get('highscor.sys');
+      get.onsuccess = () => resolve(String.fromCharCode(...new Uint8Array(get.result)));
+    };
+  }));
+}
+
 const bonusOf = (text) => Number(/BONUS =\s*(\d+)/.exec(text)?.[1]);
 
 // The position (1-4) of the right answer on the question screen.
@@ -85,19 +101,19 @@ async function waitForQuestion(page, number) {
 
 // Plays from the menu until the name entry: two right answers (200 points,
 // above the table's last row), then wrong ones until the misses run out.
-async function playToNameEntry(page) {
-  await page.keyboard.press('p');
+async function playToNameEntry(page, press = (key) => page.keyboard.press(key)) {
+  await press('p');
   for (let n = 1; ; ++n) {
     await waitForText(page, new RegExp(`Question #: ${n}\\b[^]*Enter Answer|Enter Name:`), 30000);
     let text = await screenText(page);
     if (/Enter Name:/.test(text)) return;
     const right = correctPosition(text);
     const key = n <= 2 ? right : (right % 4) + 1;
-    await page.keyboard.press(String(key));
+    await press(String(key));
     await waitForText(page, /Press Any Key\.\.\.|Enter Name:/, 30000);
     text = await screenText(page);
     if (/Enter Name:/.test(text)) return;
-    await page.keyboard.press('Space');
+    await press('Space');
   }
 }
 
@@ -113,7 +129,7 @@ describe('the page', () => {
     await page.goto(server.url);
     await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
     const colours = await page.evaluate(() => {
-      const canvas = document.getElementById('screen');
+      const canvas = ZarnWeb.source;
       const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       const seen = new Set();
       for (let i = 0; i < data.length; i += 4) {
@@ -126,7 +142,7 @@ describe('the page', () => {
     // The title's lamp (row 13, column 72) blinks: its glyph shows, then
     // only its background, a quarter second each.
     const lamp = await page.evaluate(async () => {
-      const ctx = document.getElementById('screen').getContext('2d');
+      const ctx = ZarnWeb.source.getContext('2d');
       const looks = new Set();
       for (let i = 0; i < 12; ++i) {
         looks.add(ctx.getImageData(71 * 9, 12 * 16, 9, 16).data.join());
@@ -135,7 +151,6 @@ describe('the page', () => {
       return looks.size;
     });
     assert.equal(lamp, 2, 'two looks of the blinking cell');
-    assert.equal(await page.$eval('#text', (e) => e.getAttribute('aria-live')), 'polite');
     assert.equal((await screenText(page)).split('\n').length, 25);
     await context.close();
   });
@@ -192,9 +207,8 @@ describe('the page', () => {
     await page.keyboard.type('b Testerx');
     await page.keyboard.press('Backspace');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(
-        () => /Tester/.test(localStorage.getItem('zarnovelle/highscor.sys')));
-    const stored = await page.evaluate(() => localStorage.getItem('zarnovelle/highscor.sys'));
+    await waitForText(page, /Press any key\.\.\./);
+    const stored = await storedTable(page);
     assert.match(stored, /^W\x82b Tester\r\n 200 \r\n/m);
     assert.equal(stored.split('\r\n').length, 21, 'ten names and ten scores, each ending CR LF');
 
@@ -207,20 +221,88 @@ describe('the page', () => {
     await page.browserContext().close();
   });
 
-  test('a save the browser refuses ends on the error screen', async () => {
-    const page = await openAtMenu();
-    await playToNameEntry(page);
-    await page.evaluate(() => {
-      Storage.prototype.setItem = () => {
+  // A browser that refuses storage, or whose storage is full: the game goes
+  // on with the table in memory for the visit, and the page says so once.
+  for (const [what, refuse] of [
+    ['refused', () => {
+      const no = () => {
+        throw new DOMException('refused', 'SecurityError');
+      };
+      IDBFactory.prototype.open = no;
+      Storage.prototype.getItem = no;
+      Storage.prototype.setItem = no;
+    }],
+    ['full', () => {
+      IDBObjectStore.prototype.put = () => {
         throw new DOMException('full', 'QuotaExceededError');
       };
+    }],
+  ]) {
+    test(`storage ${what}: the table lasts the visit and the page says so once`, async () => {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(refuse);
+      await page.goto(server.url);
+      await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+      await page.keyboard.press('x');
+      await waitForText(page, /\(P\)lay Game/);
+      await playToNameEntry(page);
+      await page.keyboard.type('Kept');
+      await page.keyboard.press('Enter');
+      await waitForText(page, /Kept[^]*Press any key\.\.\./);
+      await page.keyboard.press('Space');
+      await waitForText(page, /\(P\)lay Game/);
+      // The table viewer reads it again: from memory.
+      await page.keyboard.press('h');
+      await waitForText(page, /Kept[^]*Press any key\.\.\./);
+      const notice = await page.$eval('#notice', (e) => [e.hidden, e.textContent]);
+      assert.deepEqual(notice, [false, 'This browser does not keep the scores: the high-score ' +
+          'table lasts until the page is closed.']);
+      assert.doesNotMatch(await screenText(page), /Error/);
+      await context.close();
     });
-    await page.keyboard.type('Nobody');
-    await page.keyboard.press('Enter');
-    await waitForText(page, /An Error has been found![^]*Error:\s*61\b/);
-    await page.waitForFunction(
-        () => document.getElementById('status').textContent === 'Press any key to start again');
-    await page.browserContext().close();
+  }
+
+  test('two tabs saving at the same moment keep both rows, one of them hidden', async () => {
+    const context = await browser.createBrowserContext();
+    // Two windows, so that both are shown and play at full speed.
+    const pages = [await context.newPage(), await context.newPage({ type: 'window' })];
+    // A table of ten zero scores, so that both names have a place in it.
+    await pages[0].goto(server.url);
+    await waitForText(pages[0], /Zarnovelle Trivia Game Vol\.1/);  // the page made its store
+    await pages[0].evaluate(() => new Promise((resolve) => {
+      indexedDB.open('zarnovelle', 1).onsuccess = (e) => {
+        const tx = e.target.result.transaction('files', 'readwrite');
+        tx.objectStore('files').put(new TextEncoder().encode('Nobody\r\n 0 \r\n'.repeat(10)).buffer,
+                                    'highscor.sys');
+        tx.oncomplete = resolve;
+      };
+    }));
+    await Promise.all(pages.map(async (page, i) => {
+      await page.goto(server.url);
+      await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+      await page.keyboard.press('x');
+      await waitForText(page, /\(P\)lay Game/);
+      await playToNameEntry(page);
+      await page.keyboard.type(`Tab ${i + 1}`);
+    }));
+    // The second tab is hidden: its clock stands, but its save goes ahead.
+    await pages[1].evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await Promise.all(pages.map((page) => page.evaluate(() => window.dispatchEvent(
+        new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter', cancelable: true })))));
+    await pages[0].waitForFunction(async () => {
+      const table = await new Promise((resolve) => {
+        indexedDB.open('zarnovelle').onsuccess = (e) => {
+          const get = e.target.result.transaction('files').objectStore('files').get('highscor.sys');
+          get.onsuccess = () => resolve(new TextDecoder().decode(get.result || new ArrayBuffer(0)));
+        };
+      });
+      return /Tab 1/.test(table) && /Tab 2/.test(table);
+    }, { timeout: 10000, polling: 100 });
+    await context.close();
   });
 });
 
@@ -232,7 +314,8 @@ describe('sound', () => {
     await page.goto(server.url);
     await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
     assert.equal(await page.evaluate(() => ZarnWeb.audioTime()), null, 'no sound before a key or click');
-    await page.mouse.click(10, 10);  // sound starts with a click
+    // Sound starts with a click (beside the screen: a click on it is a key).
+    await page.mouse.click(3, (await page.evaluate(() => innerHeight)) - 3);
     await waitForText(page, /Press any key\.\.\./, 10000);
     const scheduled = () => page.evaluate(() => ZarnWeb.stats.scheduled);
     const prompt = (await scheduled()).find((t) => Math.abs(t.hz - speakerHz(680)) < 1e-6);
@@ -319,19 +402,29 @@ describe('keys and the clock', () => {
     await page.browserContext().close();
   });
 
-  test('the screen fills the window with its shape kept; the button makes it full screen',
-       async () => {
+  test('the screen fills the window in the monitor\'s 4:3; square pixels are a remembered switch; ' +
+       'the button makes it full screen', async () => {
     const page = await openAtMenu();
     const shape = () => page.$eval('#screen', (c) => {
       const r = c.getBoundingClientRect();
       return { width: r.width, height: r.height };
     });
-    for (const [width, height] of [[1200, 500], [600, 900]]) {
-      await page.setViewport({ width, height });
-      const { width: w, height: h } = await shape();
-      assert.ok(Math.abs(w / h - 720 / 400) < 0.01, `${w} x ${h} keeps the shape`);
-      assert.ok(w >= width - 2 || h >= height - 60, `${w} x ${h} fills ${width} x ${height}`);
-    }
+    const fills = async (aspect) => {
+      for (const [width, height] of [[1200, 500], [600, 900]]) {
+        await page.setViewport({ width, height });
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));  // after resize
+        const { width: w, height: h } = await shape();
+        assert.ok(Math.abs(w / h - aspect) < 0.02, `${w} x ${h} is ${aspect}`);
+        assert.ok(w >= 0.9 * width - 2 || h >= 0.9 * (height - 60), `${w} x ${h} fills ${width} x ${height}`);
+      }
+    };
+    await fills(4 / 3);
+    await page.click('#shape');
+    await fills(720 / 400);
+    await page.reload();
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    assert.equal(await page.$eval('#shape', (b) => b.getAttribute('aria-pressed')), 'true');
+    await fills(720 / 400);
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
     await page.browserContext().close();
@@ -372,5 +465,174 @@ describe('keys and the clock', () => {
     assert.ok(clockAfter - clockBefore < 0.5, `the clock moved ${clockAfter - clockBefore} s`);
     assert.ok(bonusOf(await screenText(page)) >= bonusBefore - 10);
     await page.browserContext().close();
+  });
+});
+
+describe('every player', () => {
+  // The page's accessibility rules, as axe-core checks them: no violation.
+  async function axeClean(page, where) {
+    if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: AXE });
+    const violations = await page.evaluate(async () => (await axe.run(document)).violations
+        .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(violations, [], where);
+  }
+
+  test('a phone plays by taps alone: the title, a question answered, a name typed on its ' +
+       'keyboard; the strip below the screen upright, beside it sideways', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.emulate(KnownDevices['Pixel 5']);
+    await page.goto(server.url);
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    const box = (sel) => page.$eval(sel, (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, shown: r.width > 0 };
+    });
+    const [screen, keys] = [await box('#screen'), await box('#keys')];
+    assert.ok(keys.shown, 'the strip shows');
+    assert.ok(screen.right - screen.left >= 393 - 2, `the screen fills the width: ${screen.left}..${screen.right}`);
+    assert.ok(keys.top >= screen.bottom - 1, 'the strip is below the screen');
+
+    const tap = (key) => page.tap(key === 'Space' ? '#screen' : `#keys [data-key="${key.toLowerCase()}"]`);
+    await tap('Space');  // the title
+    await waitForText(page, /\(P\)lay Game/);
+    await playToNameEntry(page, tap);
+    await page.tap('#typing');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'type', 'the text field has the focus');
+    // What a device's keyboard sends: text input, and its own delete.
+    for (const ch of 'Tapx') await page.keyboard.sendCharacter(ch);
+    await page.evaluate(() => {
+      const field = document.getElementById('type');
+      field.dispatchEvent(new InputEvent('beforeinput', { inputType: 'deleteContentBackward', cancelable: true }));
+    });
+    await waitForText(page, /Enter Name: Tap\b/);
+    await tap('Enter');
+    await waitForText(page, /Tap[^]*Press any key\.\.\./);
+    assert.match(await storedTable(page), /^Tap\r\n 200 \r\n/m);
+
+    await page.emulate(KnownDevices['Pixel 5 landscape']);
+    const [wide, side] = [await box('#screen'), await box('#keys')];
+    assert.ok(side.left >= wide.right - 1, 'sideways the strip is beside the screen');
+    await context.close();
+  });
+
+  test('no strip on a desktop with a keyboard', async () => {
+    const page = await openAtMenu();
+    assert.equal(await page.$eval('#keys', (e) => getComputedStyle(e).display), 'none');
+    await page.browserContext().close();
+  });
+
+  test('the live region says what changed, in words, once the screen is still; axe-core ' +
+       'finds nothing on the title, a question and the results', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    await axeClean(page, 'the title');
+    await page.keyboard.press('x');
+    await waitForText(page, /\(P\)lay Game/);
+    // The menu's move says the item chosen.
+    await page.waitForFunction(() => /\(P\)lay Game/.test(ZarnWeb.stats.said.at(-1)?.text));
+    const before = await page.evaluate(() => ZarnWeb.stats.said.length);
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction((n) => ZarnWeb.stats.said.length > n, {}, before);
+    assert.match(await page.evaluate(() => ZarnWeb.stats.said.at(-1).text), /^\S?\(I\)nstructions$/);
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('p');
+    const question = await waitForQuestion(page, 1);
+    await axeClean(page, 'a question');
+    const bonus = bonusOf(question);
+    await waitForText(page, new RegExp(`BONUS =\\s*${bonus - 30}\\b`), 10000);
+    await new Promise((r) => setTimeout(r, 600));
+    const said = await page.evaluate(() => ZarnWeb.stats.said);
+    for (const s of said) assert.doesNotMatch(s.text, /[\u2500-\u259F]/, 'no line-drawing or blocks');
+    for (let i = 1; i < said.length; ++i) {
+      assert.ok(said[i].at - said[i - 1].at >= 990, 'at most one announcement a second');
+    }
+    // The question was said whole once, and each bonus after it alone.
+    const asked = said.findIndex((s) => /Enter Answer \(1-4\)\?/.test(s.text));
+    assert.ok(asked >= 0, 'the question was said');
+    assert.match(said[asked].text, /1\. [^]*2\. [^]*3\. [^]*4\. /);
+    const ticks = said.slice(asked + 1).map((s) => s.text);
+    assert.ok(ticks.some((t) => new RegExp(`BONUS = ${bonus - 20}\\b`).test(t)), ticks.join(' | '));
+    assert.ok(ticks.every((t) => t.length < 80), 'a tick says one short row: ' + ticks.join(' | '));
+    await page.keyboard.press('q');
+    await waitForText(page, /\(P\)lay Game/);
+    await page.keyboard.press('h');
+    await waitForText(page, /Press any key\.\.\./);
+    await axeClean(page, 'the results');
+    await context.close();
+  });
+
+  // Each source pixel covers a span of device pixels; a device pixel wholly
+  // inside one span must be that pixel's colour exactly, and one across an
+  // edge a blend of the two sides. Windows of whole and of broken scales,
+  // both shapes.
+  test('sharp at any size: one colour inside each pixel, blends only across an edge', async () => {
+    const page = await openAtMenu();
+    for (const [width, height, dpr, square] of [
+      [1440, 860, 1, true], [700, 500, 1, false], [1000, 640, 1, false], [393, 700, 2.75, false],
+      [1101, 733, 1.5, true],
+    ]) {
+      await page.setViewport({ width, height, deviceScaleFactor: dpr });
+      const wanted = square ? 'true' : 'false';
+      if (await page.$eval('#shape', (b) => b.getAttribute('aria-pressed')) !== wanted) {
+        await page.click('#shape');
+      }
+      // A change after the whole screen was drawn: only its part is drawn again.
+      await page.keyboard.press('ArrowDown');
+      await new Promise((r) => setTimeout(r, 150));
+      const result = await page.evaluate(() => {
+        const view = document.getElementById('screen');
+        const src = ZarnWeb.source.getContext('2d').getImageData(0, 0, 720, 400).data;
+        const got = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+        const tx = view.width / 720;
+        const ty = view.height / 400;
+        let wrong = 0;
+        let blended = 0;
+        const at = (x, y, c) => src[(y * 720 + x) * 4 + c];
+        for (let y = 0; y < view.height; ++y) {
+          const y0 = Math.floor(y / ty);
+          const y1 = Math.min(399, Math.floor((y + 1) / ty - 1e-9));
+          for (let x = 0; x < view.width; ++x) {
+            const x0 = Math.floor(x / tx);
+            const x1 = Math.min(719, Math.floor((x + 1) / tx - 1e-9));
+            for (let c = 0; c < 3; ++c) {
+              const v = got[(y * view.width + x) * 4 + c];
+              const vs = [];
+              for (let sy = y0; sy <= y1; ++sy) for (let sx = x0; sx <= x1; ++sx) vs.push(at(sx, sy, c));
+              const lo = Math.min(...vs) - 2;
+              const hi = Math.max(...vs) + 2;
+              if (x0 === x1 && y0 === y1 ? Math.abs(v - vs[0]) > 1 : v < lo || v > hi) ++wrong;
+              if (v !== vs[0]) ++blended;
+            }
+          }
+        }
+        return { wrong, blended, size: [view.width, view.height], whole: Number.isInteger(tx) && Number.isInteger(ty) };
+      });
+      const what = `${width} x ${height} at ${dpr}, square ${square}: ${JSON.stringify(result)}`;
+      assert.equal(result.wrong, 0, what);
+      if (result.whole) assert.equal(result.blended, 0, what);
+    }
+    await page.browserContext().close();
+  });
+
+  test('a second visit starts offline from the service worker', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+    });
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    await page.keyboard.press('x');
+    await page.keyboard.press('i');  // a file the title did not need
+    await waitForText(page, /[A-Za-z]{4}/);
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+    assert.equal(await page.evaluate(() => document.querySelector('link[rel=manifest]').href.endsWith('manifest.webmanifest')), true);
+    await context.close();
   });
 });

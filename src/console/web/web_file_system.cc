@@ -9,7 +9,7 @@ namespace zarn {
 namespace {
 
 // What the page answers: 0 done, else one of these.
-enum PageFileError { kMissing = 1, kFull = 2, kDenied = 3 };
+enum PageFileError { kMissing = 1, kBusy = 4 };
 
 int errnoOf(int page_error) {
   switch (page_error) {
@@ -17,17 +17,17 @@ int errnoOf(int page_error) {
       return 0;
     case kMissing:
       return ENOENT;
-    case kFull:
-      return ENOSPC;
+    case kBusy:
+      return EAGAIN;
     default:
-      return EACCES;
+      return EIO;
   }
 }
 
 // clang-format off
-EM_JS(int, zarn_web_read_file, (const char* name, double offset, double limit,
-                               unsigned char** data, int* size), {
-  const bytes = ZarnWeb.readFile(UTF8ToString(name));
+EM_ASYNC_JS(int, zarn_web_read_file, (const char* name, double offset, double limit,
+                                     unsigned char** data, int* size), {
+  const bytes = await ZarnWeb.readFile(UTF8ToString(name));
   if (!bytes) return 1;
   const part = bytes.subarray(Math.min(offset, bytes.length), Math.min(offset + limit, bytes.length));
   const ptr = _malloc(Math.max(part.length, 1));
@@ -36,8 +36,13 @@ EM_JS(int, zarn_web_read_file, (const char* name, double offset, double limit,
   HEAP32[size >> 2] = part.length;
   return 0;
 });
-EM_JS(int, zarn_web_write_file, (const char* name, const unsigned char* data, int size),
-      { return ZarnWeb.writeFile(UTF8ToString(name), HEAPU8.subarray(data, data + size)); });
+// The page copies the bytes before its first pause.
+EM_ASYNC_JS(int, zarn_web_write_file, (const char* name, const unsigned char* data, int size), {
+  return await ZarnWeb.writeFile(UTF8ToString(name), HEAPU8.subarray(data, data + size));
+});
+EM_ASYNC_JS(int, zarn_web_lock_file, (const char* name),
+            { return await ZarnWeb.lockFile(UTF8ToString(name)); });
+EM_JS(void, zarn_web_unlock_file, (), { ZarnWeb.unlockFile(); });
 // clang-format on
 
 }  // namespace
@@ -60,5 +65,11 @@ int WebFileSystem::replaceFile(const std::string& name, std::string_view content
                                      reinterpret_cast<const unsigned char*>(contents.data()),
                                      static_cast<int>(contents.size())));
 }
+
+int WebFileSystem::lockFile(const std::string& name) {
+  return errnoOf(zarn_web_lock_file(name.c_str()));
+}
+
+void WebFileSystem::unlockFile() { zarn_web_unlock_file(); }
 
 }  // namespace zarn

@@ -20,7 +20,8 @@ namespace zarn {
 
 class WebPlatform : public Platform {
  public:
-  // Waits for the page's data files and hands the page the glyph table.
+  // Waits for the page's glyphs and hands the page the table of the
+  // characters they show (for its text copy).
   WebPlatform();
 
   // Seconds of performance.now(), less the time the tab spent hidden.

@@ -1,8 +1,10 @@
 // The page's side of the web platform (web_platform.cc calls ZarnWeb): the
-// 80 x 25 screen on a canvas, keys, tones through Web Audio, the clock, and
-// the files. Nothing here runs while the program waits for a key (but a
-// timer at each blink phase while something blinks): a wait is one pending
-// promise, woken by a key or by one timer at its deadline.
+// 80 x 25 screen on a canvas, keys (from a keyboard, or from the on-screen
+// strip and a text field on touch screens), what a screen reader hears,
+// tones through Web Audio, the clock, and the files. Nothing here runs while
+// the program waits for a key (but a timer at each blink phase while
+// something blinks): a wait is one pending promise, woken by a key or by one
+// timer at its deadline.
 'use strict';
 
 const ZarnWeb = (() => {
@@ -12,7 +14,12 @@ const ZarnWeb = (() => {
   const CELL_H = 16;
   const BLINK_HALF_PERIOD = 250;  // ms shown, then as long hidden
   const STORAGE_PREFIX = 'zarnovelle/';
-  const DATA_FILES = ['monitor.dat', '001.scr', '001.sci', '003.scr', 'highscor.sys'];
+  // What the title needs (index.html carries it), and what comes after it,
+  // asked for once the title is drawn.
+  const TITLE_FILES = ['monitor.dat', '001.scr', '001.sci'];
+  const LATER_FILES = ['003.scr', 'highscor.sys'];
+  // Files the game only reads: never looked for in the storage.
+  const READ_ONLY = ['monitor.dat', '001.scr', '001.sci', '003.scr'];
   const VOLUME = 0.15;
   const AUDIO_PAD = 0.03;  // s between handing a tone over and its first sample
   const AUDIO_REST = 2;    // s of silence after which the audio device is let go
@@ -37,9 +44,17 @@ const ZarnWeb = (() => {
   const BYTE = 2 << 24;
   const SCAN = 3 << 24;
 
-  const dataFiles = Object.fromEntries(DATA_FILES.map((name) => [name, fetchBytes(name)]));
-  const glyphData = fetchBytes('glyphs.bin');
-  const loaded = {};
+  // index.html carries the glyphs and the title's files (ZarnInline, as
+  // hexadecimal text); the rest come from the server.
+  const inline = typeof ZarnInline === 'object' ? ZarnInline : {};
+  const fromHex = (hex) => Uint8Array.from(hex.match(/../g) || [], (h) => parseInt(h, 16));
+  const carried = (name) => (name in inline ? Promise.resolve(fromHex(inline[name])) : fetchBytes(name));
+  const glyphData = carried('glyphs.bin');
+  const dataFiles = Object.fromEntries(TITLE_FILES.map((name) => [name, carried(name)]));
+  function pageFile(name) {
+    if (!(name in dataFiles)) dataFiles[name] = fetchBytes(name);
+    return dataFiles[name];
+  }
 
   // --- Clock: hidden time does not count -------------------------------------
   let hiddenTotal = 0;
@@ -50,8 +65,17 @@ const ZarnWeb = (() => {
   }
 
   // --- Screen ----------------------------------------------------------------
-  const canvas = document.getElementById('screen');
-  const ctx2d = canvas.getContext('2d', { alpha: false });
+  // The cells are drawn at the PC's own 720 x 400 pixels into `source`; the
+  // canvas on the page (`view`) shows it at the window's size (paint).
+  const source = document.createElement('canvas');
+  source.width = COLS * CELL_W;
+  source.height = ROWS * CELL_H;
+  const ctx2d = source.getContext('2d', { alpha: false });
+  const view = document.getElementById('screen');
+  const viewCtx = view.getContext('2d', { alpha: false });
+  const between = document.createElement('canvas');  // the whole-number enlargement
+  const betweenCtx = between.getContext('2d', { alpha: false });
+  let scaling = { whole: true, kx: 1, ky: 1 };
   const image = ctx2d.createImageData(COLS * CELL_W, ROWS * CELL_H);
   const textBox = document.getElementById('text');
   const cells = new Uint8Array(COLS * ROWS * 2);
@@ -93,6 +117,7 @@ const ZarnWeb = (() => {
   }
 
   function rowsText() {
+    if (unicode === '') return '';  // the title drawn before the program runs
     const rows = [];
     for (let r = 0; r < ROWS; ++r) {
       let row = '';
@@ -134,8 +159,11 @@ const ZarnWeb = (() => {
     if (bottom >= 0) {
       ctx2d.putImageData(image, 0, 0, left * CELL_W, top * CELL_H, (right - left + 1) * CELL_W,
                          (bottom - top + 1) * CELL_H);
+      paint(left * CELL_W, top * CELL_H, (right - left + 1) * CELL_W, (bottom - top + 1) * CELL_H);
     }
-    if (contentChanged) {
+    // The text copy also once the program's first screen comes, the same
+    // as the title the page drew before it.
+    if (contentChanged || (lastText === '' && unicode !== '')) {
       if (stats.keyAt !== null) {
         note(stats.keyLatencies, { keyAt: stats.keyAt, frameTime, ms: performance.now() - stats.keyAt });
         stats.keyAt = null;
@@ -144,8 +172,13 @@ const ZarnWeb = (() => {
       if (text !== lastText) {
         textBox.textContent = text;
         lastText = text;
+        sayLater();
       }
-      if (firstFrame) stats.firstFrameAt = performance.now();
+      if (firstFrame) {
+        stats.firstFrameAt = performance.now();
+        for (const name of LATER_FILES) pageFile(name);
+        startOffline();
+      }
       firstFrame = false;
     }
     // Only while something blinks, one timer at each change of phase.
@@ -164,14 +197,97 @@ const ZarnWeb = (() => {
     requestAnimationFrame(drawFrame);
   }
 
-  // The screen as large as the window allows, its shape kept.
+  // The screen as large as the window allows, in the PC monitor's 4:3 or
+  // with square pixels. Sharp at any size: scaled by whole numbers when they
+  // come close to filling the window; otherwise each pixel is first enlarged
+  // by whole numbers (no smoothing) and that image shrunk smoothly to the
+  // window's size, so every stroke keeps one width and only the edges of a
+  // glyph blend, over one device pixel at most.
+  const MONITOR_SHAPE = 4 / 3;
+  const WHOLE_FILL = 0.9;  // the share of the window a whole-number scale must fill
+  let squarePixels = false;
+
+  // The size in device pixels, and how to get there, for a box of w x h.
+  function scalingFor(w, h, square) {
+    const shape = square ? source.width / source.height : MONITOR_SHAPE;
+    const width = Math.min(w, h * shape);
+    const sx = width / source.width;
+    const sy = width / shape / source.height;
+    // Whole numbers as near the shape as the window allows: n across, m down.
+    const n = Math.floor(sx);
+    const m = Math.round(n * (sy / sx));
+    if (n >= 1 && m >= 1 && n >= WHOLE_FILL * sx && m * source.height <= h &&
+        Math.abs((m / n) / (sy / sx) - 1) < 0.02) {
+      return { whole: true, kx: n, ky: m, width: n * source.width, height: m * source.height };
+    }
+    return {
+      whole: false, kx: Math.max(1, Math.ceil(sx)), ky: Math.max(1, Math.ceil(sy)),
+      width: Math.max(1, Math.round(sx * source.width)),
+      height: Math.max(1, Math.round(sy * source.height)),
+    };
+  }
+
   function fit() {
     const frame = document.getElementById('frame');
-    const scale = Math.min(frame.clientWidth / canvas.width, frame.clientHeight / canvas.height);
-    canvas.style.width = Math.floor(canvas.width * scale) + 'px';
-    canvas.style.height = Math.floor(canvas.height * scale) + 'px';
-    // Whole pixels when enlarged; shrunk, dropped rows would cut glyphs.
-    canvas.style.imageRendering = scale * devicePixelRatio >= 1 ? '' : 'auto';
+    const ratio = devicePixelRatio || 1;
+    let h = frame.clientHeight;
+    // A phone held upright: the screen takes the width, the keys the rest.
+    if (getComputedStyle(frame).flexGrow === '0') h = Math.round(window.innerHeight * 0.6);
+    scaling = scalingFor(Math.floor(frame.clientWidth * ratio), Math.floor(h * ratio), squarePixels);
+    view.width = scaling.width;
+    view.height = scaling.height;
+    view.style.width = scaling.width / ratio + 'px';
+    view.style.height = scaling.height / ratio + 'px';
+    if (!scaling.whole) {
+      between.width = source.width * scaling.kx;
+      between.height = source.height * scaling.ky;
+    }
+    paint(0, 0, source.width, source.height);
+  }
+
+  // Shows the part x, y, w, h of `source` (in its pixels) on the page.
+  function paint(x, y, w, h) {
+    if (scaling.whole) {
+      viewCtx.imageSmoothingEnabled = false;
+      viewCtx.drawImage(source, x, y, w, h, x * scaling.kx, y * scaling.ky, w * scaling.kx,
+                        h * scaling.ky);
+      return;
+    }
+    betweenCtx.imageSmoothingEnabled = false;
+    betweenCtx.drawImage(source, x, y, w, h, x * scaling.kx, y * scaling.ky, w * scaling.kx,
+                         h * scaling.ky);
+    // Only the part that changed is shrunk again, from a little more than it
+    // (so that its edge pixels blend with their real neighbours), clipped to
+    // the device pixels it touches.
+    const tx = view.width / source.width;
+    const ty = view.height / source.height;
+    const x0 = Math.max(0, x - 2);
+    const y0 = Math.max(0, y - 2);
+    const x1 = Math.min(source.width, x + w + 2);
+    const y1 = Math.min(source.height, y + h + 2);
+    viewCtx.save();
+    viewCtx.beginPath();
+    const cx = Math.floor(x * tx);
+    const cy = Math.floor(y * ty);
+    viewCtx.rect(cx, cy, Math.ceil((x + w) * tx) - cx, Math.ceil((y + h) * ty) - cy);
+    viewCtx.clip();
+    viewCtx.imageSmoothingEnabled = true;
+    viewCtx.imageSmoothingQuality = 'low';  // bilinear: a blend of two neighbours at most
+    viewCtx.drawImage(between, x0 * scaling.kx, y0 * scaling.ky, (x1 - x0) * scaling.kx,
+                      (y1 - y0) * scaling.ky, x0 * tx, y0 * ty, (x1 - x0) * tx, (y1 - y0) * ty);
+    viewCtx.restore();
+  }
+
+  function setSquarePixels(on, remember) {
+    squarePixels = on;
+    const button = document.getElementById('shape');
+    button.setAttribute('aria-pressed', String(on));
+    if (remember) {
+      try {
+        localStorage.setItem(STORAGE_PREFIX + 'square', on ? '1' : '0');
+      } catch (e) { /* the switch still works for this visit */ }
+    }
+    fit();
   }
 
   // --- Keys ------------------------------------------------------------------
@@ -198,9 +314,105 @@ const ZarnWeb = (() => {
     const key = queuedKeyOf(e);
     if (key === null) return;  // the browser's own, or no key of the PC's
     e.preventDefault();
+    if (e.target !== typed) keyboardSeen();
+    push(key);
+  }
+
+  function push(key) {
     keys.push(key);
     if (stats.keyAt === null) stats.keyAt = performance.now();
     wake();
+  }
+
+  // --- Touch: the key strip, a tap on the screen, the device's keyboard -------
+  // The strip shows on a touch screen, unless a keyboard was used there
+  // before any touch. Its keys are the keyboard's: what they queue is what
+  // queuedKeyOf makes of the same key.
+  const STRIP_KEYS = {
+    up: { key: 'ArrowUp', code: 'ArrowUp' }, down: { key: 'ArrowDown', code: 'ArrowDown' },
+    enter: { key: 'Enter', code: 'Enter' },
+  };
+  const typed = document.getElementById('type');
+  let touchSeen = false;
+
+  function showStrip(shown) {
+    document.body.classList.toggle('touch', shown);
+    fit();
+  }
+
+  function keyboardSeen() {
+    if (!touchSeen && document.body.classList.contains('touch')) showStrip(false);
+  }
+
+  function stripKey(name) {
+    const init = STRIP_KEYS[name] || { key: name, code: '' };
+    return queuedKeyOf(new KeyboardEvent('keydown', init));
+  }
+
+  function onStripClick(e) {
+    const button = e.target.closest('button');
+    if (!button) return;
+    startAudio();
+    if (button.id === 'typing') {
+      typed.focus();  // brings up the device's keyboard
+      return;
+    }
+    push(stripKey(button.dataset.key));
+  }
+
+  // Text from the device's keyboard arrives as input, not as keys it names.
+  function onTyped(e) {
+    if (e.isComposing) return;
+    for (const ch of typed.value) push(CHARACTER | ch.codePointAt(0));
+    typed.value = '';
+  }
+
+  function onBeforeInput(e) {
+    // Keys that do not type: the field's own edits stand for the game's keys.
+    if (e.inputType === 'deleteContentBackward') {
+      e.preventDefault();
+      push(BYTE | BYTES.Backspace);
+    } else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
+      e.preventDefault();
+      push(BYTE | BYTES.Enter);
+    }
+  }
+
+  // --- Spoken: what changed, once the screen is still -------------------------
+  // The live region hears the rows whose words changed since it last spoke
+  // (a new screen whole, then what is new on it), once the screen has been
+  // still for a moment, and never more often than once a second (the
+  // countdown's pace). Line-drawing and block glyphs are left out. The whole
+  // screen stays in the text copy, which is not live.
+  const SAY_STILL = 400;  // ms without a change
+  const SAY_GAP = 1000;   // ms between two announcements
+  const said = document.getElementById('said');
+  let saidRows = [];
+  let saidAt = -Infinity;
+  let sayTimer = null;
+
+  function words(row) {
+    return row.replace(/[\u2500-\u25FF\u2190-\u21FF\u263A-\u266B\u2022\u25D8\u25D9\u2302\u00B7\u2219\u221A\u207F\u00B2]/g, ' ')
+        .replace(/\s+/g, ' ').trim();
+  }
+
+  function sayLater() {
+    clearTimeout(sayTimer);
+    const t = performance.now();
+    sayTimer = setTimeout(say, Math.max(SAY_STILL, saidAt + SAY_GAP - t));
+  }
+
+  function say() {
+    sayTimer = null;
+    const rows = lastText.split('\n').map(words);
+    // A row that only lost words (a marker moved away, a box wiped) is not
+    // news: the menu's move says the item chosen, not the one left.
+    const changed = rows.filter((row, i) => row !== '' && !(saidRows[i] ?? '').includes(row));
+    saidRows = rows;
+    if (changed.length === 0) return;
+    said.textContent = changed.join('\n');
+    saidAt = performance.now();
+    note(stats.said, { at: saidAt, text: said.textContent });
   }
 
   // --- Waiting -----------------------------------------------------------------
@@ -335,32 +547,115 @@ const ZarnWeb = (() => {
     }).then((b) => new Uint8Array(b), () => null);
   }
 
-  function stored(name) {
+  // The files the game writes: one IndexedDB record per name, read afresh
+  // each time, so that another tab's save is seen. Where the browser refuses
+  // or runs out of storage they live in `memory` for the visit instead.
+  const DB_NAME = 'zarnovelle';
+  const DB_STORE = 'files';
+  const memory = new Map();
+  let database = null;
+
+  function openDatabase() {
+    database ||= new Promise((resolve) => {
+      try {
+        const request = indexedDB.open(DB_NAME, 1);
+        request.onupgradeneeded = () => request.result.createObjectStore(DB_STORE);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => resolve(null);
+      } catch (e) {
+        resolve(null);  // storage refused outright
+      }
+    });
+    return database;
+  }
+
+  // A table saved by an earlier version of this page, in localStorage.
+  function legacyBytes(name) {
     try {
-      return localStorage.getItem(STORAGE_PREFIX + name);
+      const kept = localStorage.getItem(STORAGE_PREFIX + name);
+      return kept === null ? null : Uint8Array.from(kept, (c) => c.charCodeAt(0));
     } catch (e) {
       return null;
     }
   }
 
-  function readFile(name) {
-    const kept = stored(name);
-    if (kept !== null) return Uint8Array.from(kept, (c) => c.charCodeAt(0));
-    return loaded[name] || null;
+  // The stored copy of `name`, or null when there is none.
+  async function storedBytes(name) {
+    if (memory.has(name)) return memory.get(name);
+    const db = await openDatabase();
+    if (db !== null) {
+      try {
+        const value = await new Promise((resolve, reject) => {
+          const request = db.transaction(DB_STORE).objectStore(DB_STORE).get(name);
+          request.onsuccess = () => resolve(request.result);
+          request.onerror = () => reject(request.error);
+        });
+        if (value !== undefined) return new Uint8Array(value);
+      } catch (e) { /* as if there were none */ }
+    }
+    return legacyBytes(name);
   }
 
-  // 0 stored, 2 storage full, 3 storage not allowed (web_file_system.cc).
-  function writeFile(name, bytes) {
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 4096) {
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+  async function readFile(name) {
+    if (!READ_ONLY.includes(name)) {
+      const kept = await storedBytes(name);
+      if (kept !== null) return kept;
     }
-    try {
-      localStorage.setItem(STORAGE_PREFIX + name, text);
-      return 0;
-    } catch (e) {
-      return e && e.name === 'QuotaExceededError' ? 2 : 3;
+    return pageFile(name);
+  }
+
+  // Resolves 0 once the bytes are written whole (or kept in memory).
+  async function writeFile(name, bytes) {
+    const copy = bytes.slice();  // the program's memory is its own again after the first pause
+    if (!memory.has(name)) {
+      const db = await openDatabase();
+      try {
+        if (db === null) throw new Error('no storage');
+        await new Promise((resolve, reject) => {
+          const tx = db.transaction(DB_STORE, 'readwrite', { durability: 'strict' });
+          tx.oncomplete = resolve;
+          tx.onerror = () => reject(tx.error);
+          tx.onabort = () => reject(tx.error);
+          tx.objectStore(DB_STORE).put(copy.buffer, name);
+          tx.commit?.();
+        });
+        return 0;
+      } catch (e) { /* refused or full: kept for this visit */ }
     }
+    memory.set(name, copy);
+    notKept();
+    return 0;
+  }
+
+  function notKept() {
+    const notice = document.getElementById('notice');
+    if (notice.textContent) return;
+    notice.textContent = 'This browser does not keep the scores: the high-score table lasts ' +
+        'until the page is closed.';
+    notice.hidden = false;
+  }
+
+  // The browser's lock of a name, shared by every tab: held from the
+  // program's lockFile to its unlockFile.
+  const LOCK_WAIT = 5000;
+  let releaseLock = null;
+
+  function lockFile(name) {
+    unlockFile();
+    if (!navigator.locks) return Promise.resolve(0);
+    return new Promise((answer) => {
+      navigator.locks.request(STORAGE_PREFIX + name, { signal: AbortSignal.timeout(LOCK_WAIT) },
+          () => new Promise((release) => {
+            releaseLock = release;
+            answer(0);
+          })).catch(() => answer(4));  // not had in time: EAGAIN (web_file_system.cc)
+    });
+  }
+
+  function unlockFile() {
+    if (releaseLock === null) return;
+    releaseLock();
+    releaseLock = null;
   }
 
   // --- Page ------------------------------------------------------------------------
@@ -369,7 +664,7 @@ const ZarnWeb = (() => {
   // audio clock.
   const stats = {
     firstFrameAt: null, keyAt: null, keyLatencies: [],
-    tones: [], scheduled: [],
+    tones: [], scheduled: [], said: [],
   };
 
   // The last few thousand of each, so a long visit does not pile them up.
@@ -382,12 +677,23 @@ const ZarnWeb = (() => {
     document.getElementById('status').textContent = text;
   }
 
+  // The title as the program is about to draw it (its colour or monochrome
+  // image, as monitor.dat says), drawn from the page alone while the program
+  // itself is still on its way; the program's own first screen is the same.
+  function drawTitleFirst() {
+    if (!inline['glyphs.bin'] || !inline['monitor.dat']) return;
+    const mode = /^\s*([01])\b/.exec(String.fromCharCode(...fromHex(inline['monitor.dat'])));
+    const image = mode && fromHex(inline[mode[1] === '1' ? '001.scr' : '001.sci'] || '');
+    if (!image || image.length < 7 + cells.length) return;
+    glyphs = fromHex(inline['glyphs.bin']);
+    cells.set(image.subarray(7, 7 + cells.length));
+    requestFrame();
+  }
+
+  // Only the glyphs are waited for: each file is waited for when it is read.
   async function start(table) {
     unicode = table;
-    for (const name of DATA_FILES) {
-      const bytes = await dataFiles[name];
-      if (bytes !== null) loaded[name] = bytes;
-    }
+    openDatabase();
     glyphs = await glyphData;
     if (glyphs === null) {
       showStatus('The page could not load its glyphs.');
@@ -395,9 +701,36 @@ const ZarnWeb = (() => {
     }
   }
 
+  // A second visit starts from the copy the service worker keeps, offline
+  // too; it is set up once the title is drawn, out of the first load's way.
+  function startOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch(() => { /* online only */ });
+  }
+
   window.addEventListener('keydown', onKeyDown);
-  window.addEventListener('pointerdown', startAudio);
+  window.addEventListener('pointerdown', (e) => {
+    startAudio();
+    if (e.pointerType === 'touch' && !touchSeen) {
+      touchSeen = true;
+      showStrip(true);
+    }
+  });
   window.addEventListener('resize', fit);
+  // A tap on the screen is a key that any "press any key" takes and no
+  // choice does.
+  view.addEventListener('click', () => push(CHARACTER | 32));
+  const strip = document.getElementById('keys');
+  strip.addEventListener('click', onStripClick);
+  // The strip's buttons do not take the focus, so the device's keyboard stays.
+  strip.addEventListener('mousedown', (e) => e.preventDefault());
+  typed.addEventListener('beforeinput', onBeforeInput);
+  typed.addEventListener('input', onTyped);
+  typed.addEventListener('compositionend', onTyped);
+  document.getElementById('shape').addEventListener('click', (e) => {
+    setSquarePixels(!squarePixels, true);
+    e.currentTarget.blur();
+  });
   document.getElementById('sound').addEventListener('click', (e) => {
     setMuted(!muted, true);
     e.currentTarget.blur();
@@ -411,7 +744,13 @@ const ZarnWeb = (() => {
     }
   });
   setMuted(muted, false);
-  fit();
+  let square = false;
+  try {
+    square = localStorage.getItem(STORAGE_PREFIX + 'square') === '1';
+  } catch (e) { /* no storage: the monitor's shape */ }
+  document.body.classList.toggle('touch', matchMedia('(any-pointer: coarse)').matches);
+  setSquarePixels(square, false);
+  drawTitleFirst();
 
   return {
     start,
@@ -429,7 +768,7 @@ const ZarnWeb = (() => {
           break;
         }
       }
-      if (firstFrame) requestFrame();
+      if (firstFrame || lastText === '') requestFrame();
     },
     wait(deadline) {
       return new Promise((resolve) => {
@@ -451,7 +790,11 @@ const ZarnWeb = (() => {
     },
     readFile,
     writeFile,
+    lockFile,
+    unlockFile,
     text: () => lastText,
+    source,
+    scalingFor,
     // For the tests and the benchmark.
     keyOf: queuedKeyOf,
     audioTime: () => (audio.ctx ? audio.ctx.currentTime : null),
