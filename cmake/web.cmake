@@ -60,13 +60,18 @@ set(ZARN_PAGE_OUTPUTS ${ZARN_GAME_DIR}/index.html)
 add_custom_command(
   OUTPUT ${ZARN_GAME_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/src/console/web/page -DDIR=${ZARN_GAME_DIR}
+          -DZARN_DISPLAY_MODE_FILE=${ZARN_DISPLAY_MODE_FILE}
+          -DZARN_COLOR_TITLE_IMAGE=${ZARN_COLOR_TITLE_IMAGE}
+          -DZARN_MONO_TITLE_IMAGE=${ZARN_MONO_TITLE_IMAGE}
+          -DZARN_INSTRUCTIONS_IMAGE=${ZARN_INSTRUCTIONS_IMAGE}
+          -DZARN_HIGH_SCORE_FILE=${ZARN_HIGH_SCORE_FILE}
           -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
           ${CMAKE_SOURCE_DIR}/src/console/web/page/index.html
           ${CMAKE_SOURCE_DIR}/src/console/web/page/page.js
           ${CMAKE_SOURCE_DIR}/src/console/web/page/page.css
-          ${ZARN_GAME_DIR}/glyphs.bin ${ZARN_GAME_DIR}/monitor.dat ${ZARN_GAME_DIR}/001.scr
-          ${ZARN_GAME_DIR}/001.sci game_data
+          ${ZARN_GAME_DIR}/glyphs.bin ${ZARN_GAME_DIR}/${ZARN_DISPLAY_MODE_FILE}
+          ${ZARN_GAME_DIR}/${ZARN_COLOR_TITLE_IMAGE} ${ZARN_GAME_DIR}/${ZARN_MONO_TITLE_IMAGE} game_data
   COMMENT "Writing the page")
 foreach(file manifest.webmanifest icon.svg)
   add_custom_command(

@@ -1,13 +1,22 @@
 # Writes the web build's index.html (cmake -P): SOURCE is the page folder,
-# DIR the ready folder. The style, the code and the files the title needs
-# (as hexadecimal text) go into the page, so the title is drawn from it alone.
+# DIR the ready folder, ZARN_DISPLAY_MODE_FILE and the like the data files'
+# names. The style, the code and the files the title needs (as hexadecimal
+# text) go into the page, so the title is drawn from it alone.
 file(READ ${SOURCE}/index.html page)
 file(READ ${SOURCE}/page.css css)
 file(READ ${SOURCE}/page.js js)
 string(REPLACE "@ZARN_PAGE_CSS@" "${css}" page "${page}")
-foreach(name glyphs.bin monitor.dat 001.scr 001.sci)
-  file(READ ${DIR}/${name} hex HEX)
-  string(REPLACE "@ZARN_HEX_${name}@" "${hex}" page "${page}")
+file(READ ${DIR}/glyphs.bin hex HEX)
+string(REPLACE "@ZARN_HEX_glyphs.bin@" "${hex}" page "${page}")
+# The data files' names (ZARN_DISPLAY_MODE_FILE and the rest, given by
+# cmake/web.cmake from the one list), and the title's three as text.
+foreach(var DISPLAY_MODE_FILE COLOR_TITLE_IMAGE MONO_TITLE_IMAGE)
+  file(READ ${DIR}/${ZARN_${var}} hex HEX)
+  string(REPLACE "@ZARN_HEX_${var}@" "${hex}" page "${page}")
+endforeach()
+foreach(var DISPLAY_MODE_FILE COLOR_TITLE_IMAGE MONO_TITLE_IMAGE INSTRUCTIONS_IMAGE HIGH_SCORE_FILE)
+  string(REPLACE "@ZARN_${var}@" "${ZARN_${var}}" page "${page}")
+  string(REPLACE "@ZARN_${var}@" "${ZARN_${var}}" js "${js}")
 endforeach()
 # Last: the code's own text is not searched for the names above.
 string(REPLACE "@ZARN_PAGE_JS@" "${js}" page "${page}")

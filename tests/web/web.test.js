@@ -118,7 +118,7 @@ async function playToNameEntry(page, press = (key) => page.keyboard.press(key)) 
 }
 
 // The PC's sixteen colours, as the reference table has them.
-const PC_COLOURS = ['000000', '0000AA', '00AA00', '00AAAA', 'AA0000', 'AA00AA', 'AA5500', 'AAAAAA',
+const PC_COLORS = ['000000', '0000AA', '00AA00', '00AAAA', 'AA0000', 'AA00AA', 'AA5500', 'AAAAAA',
                     '555555', '5555FF', '55FF55', '55FFFF', 'FF5555', 'FF55FF', 'FFFF55', 'FFFFFF'];
 
 describe('the page', () => {
@@ -128,7 +128,7 @@ describe('the page', () => {
     const page = await context.newPage();
     await page.goto(server.url);
     await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
-    const colours = await page.evaluate(() => {
+    const colors = await page.evaluate(() => {
       const canvas = ZarnWeb.source;
       const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       const seen = new Set();
@@ -137,8 +137,8 @@ describe('the page', () => {
       }
       return [...seen].map((c) => c.toUpperCase());
     });
-    for (const c of colours) assert.ok(PC_COLOURS.includes(c), `#${c} is a PC colour`);
-    assert.ok(colours.length >= 8, `the title uses ${colours.length} colours`);
+    for (const c of colors) assert.ok(PC_COLORS.includes(c), `#${c} is a PC colour`);
+    assert.ok(colors.length >= 8, `the title uses ${colors.length} colours`);
     // The title's lamp (row 13, column 72) blinks: its glyph shows, then
     // only its background, a quarter second each.
     const lamp = await page.evaluate(async () => {

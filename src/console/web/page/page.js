@@ -16,10 +16,19 @@ const ZarnWeb = (() => {
   const STORAGE_PREFIX = 'zarnovelle/';
   // What the title needs (index.html carries it), and what comes after it,
   // asked for once the title is drawn.
-  const TITLE_FILES = ['monitor.dat', '001.scr', '001.sci'];
-  const LATER_FILES = ['003.scr', 'highscor.sys'];
+  // The data files' names come from the one list (src/app/data_files.h),
+  // put in by cmake/web_page.cmake.
+  const FILES = {
+    displayMode: '@ZARN_DISPLAY_MODE_FILE@',
+    colorTitle: '@ZARN_COLOR_TITLE_IMAGE@',
+    monoTitle: '@ZARN_MONO_TITLE_IMAGE@',
+    instructions: '@ZARN_INSTRUCTIONS_IMAGE@',
+    highScores: '@ZARN_HIGH_SCORE_FILE@',
+  };
+  const TITLE_FILES = [FILES.displayMode, FILES.colorTitle, FILES.monoTitle];
+  const LATER_FILES = [FILES.instructions, FILES.highScores];
   // Files the game only reads: never looked for in the storage.
-  const READ_ONLY = ['monitor.dat', '001.scr', '001.sci', '003.scr'];
+  const READ_ONLY = [FILES.displayMode, FILES.colorTitle, FILES.monoTitle, FILES.instructions];
   const VOLUME = 0.15;
   const AUDIO_PAD = 0.03;  // s between handing a tone over and its first sample
   const AUDIO_REST = 2;    // s of silence after which the audio device is let go
@@ -681,9 +690,9 @@ const ZarnWeb = (() => {
   // image, as monitor.dat says), drawn from the page alone while the program
   // itself is still on its way; the program's own first screen is the same.
   function drawTitleFirst() {
-    if (!inline['glyphs.bin'] || !inline['monitor.dat']) return;
-    const mode = /^\s*([01])\b/.exec(String.fromCharCode(...fromHex(inline['monitor.dat'])));
-    const image = mode && fromHex(inline[mode[1] === '1' ? '001.scr' : '001.sci'] || '');
+    if (!inline['glyphs.bin'] || !inline[FILES.displayMode]) return;
+    const mode = /^\s*([01])\b/.exec(String.fromCharCode(...fromHex(inline[FILES.displayMode])));
+    const image = mode && fromHex(inline[mode[1] === '1' ? FILES.colorTitle : FILES.monoTitle] || '');
     if (!image || image.length < 7 + cells.length) return;
     glyphs = fromHex(inline['glyphs.bin']);
     cells.set(image.subarray(7, 7 + cells.length));
