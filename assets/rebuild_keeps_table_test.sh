@@ -4,9 +4,9 @@
 # build/game/highscor.sys, touches the stock table's source (as a git pull
 # that changes it does) and rebuilds. The played table must be kept, and a
 # deleted one seeded again from the stock table.
-#   rebuild_keeps_table_test.sh SOURCE_DIR WORK_DIR CMAKE CXX
+#   rebuild_keeps_table_test.sh SOURCE_DIR WORK_DIR CMAKE CXX TABLE_NAME
 set -eu
-source_dir=$1 work=$2 cmake=$3 cxx=$4
+source_dir=$1 work=$2 cmake=$3 cxx=$4 name=$5
 
 fail() {
   echo "FAIL: $*" >&2
@@ -29,8 +29,8 @@ build() {
 }
 
 build
-table=$work/b/game/highscor.sys
-stock=$work/b/assets/highscor.sys
+table=$work/b/game/$name
+stock=$work/b/assets/$name
 cmp "$stock" "$table" || fail "the first build did not seed the table from the stock one"
 
 printf 'Played Here\r\n 4242 \r\n' >"$table"
