@@ -931,7 +931,7 @@ TEST(QuestionBankElimination, RowsBreakBetweenPhrases) {
       fixture("THE STORIES", "In which story does Mallik stand at the", "grave of his old master?",
               {"\"Mallik's Mirror\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""}),
       fixture("THE CAST", "Who gave Pellam his voice, on television and in", "the radio series?",
-              {"Dorrit Pelloe", "Ivo Stannage", "Elspeth Trenear", "Marigold Yarrowby"}),
+              {"Dorrit Skelland", "Ivo Stannage", "Elspeth Trenear", "Marigold Yarrowby"}),
   };
   EXPECT_EQ(rowsBrokenInsideAPhrase(broken).size(), 2u);
   const std::vector<QuestionEntry> whole = {
