@@ -208,10 +208,12 @@ bool containsRun(const std::vector<std::string>& words, const std::vector<std::s
          std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
 }
 
-// Two stemmed words point at each other when they are the same word, or when
-// one of five letters or more is part of the other ("novelle" in "zarnovelle").
+// Two stemmed words point at each other when they are the same word, when
+// one of five letters or more is part of the other ("novelle" in "zarnovelle"),
+// or when they open on the same four letters ("Pelloe" for "Pellam").
 bool related(const std::string& a, const std::string& b) {
   if (a == b) return true;
+  if (a.size() >= 4 && b.size() >= 4 && a.compare(0, 4, b, 0, 4) == 0) return true;
   const std::string& shorter = a.size() < b.size() ? a : b;
   const std::string& longer = a.size() < b.size() ? b : a;
   return shorter.size() >= 5 && longer.find(shorter) != std::string::npos;
@@ -823,6 +825,9 @@ TEST(QuestionBankGiveAways, TheCheckFlagsQuestionsThatPointAtTheirAnswer) {
       fixture(
           "THE STORIES", "Which story was filmed out on the Marrowby salt marshes?", "",
           {"\"The Long Marsh\"", "\"Glasswater\"", "\"Smoke Over Tessary\"", "\"Pellam Alone\""}),
+      // A name that opens like the character's: the voice of Pellam.
+      fixture("THE CAST", "Who gave Pellam his voice?", "",
+              {"Dorrit Pelloe", "Ivo Stannage", "Elspeth Trenear", "Marigold Yarrowby"}),
       // The series' own name gives the rest.
       fixture("NAMES", "Ossian Drell named the series after his grandmothers, Zara and _______.",
               "", {"Novelle", "Nora", "Velma", "Noelle"}),
@@ -931,7 +936,7 @@ TEST(QuestionBankElimination, RowsBreakBetweenPhrases) {
       fixture("THE STORIES", "In which story does Mallik stand at the", "grave of his old master?",
               {"\"Mallik's Mirror\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""}),
       fixture("THE CAST", "Who gave Pellam his voice, on television and in", "the radio series?",
-              {"Dorrit Pelloe", "Ivo Stannage", "Elspeth Trenear", "Marigold Yarrowby"}),
+              {"Dorrit Skelland", "Ivo Stannage", "Elspeth Trenear", "Marigold Yarrowby"}),
   };
   EXPECT_EQ(rowsBrokenInsideAPhrase(broken).size(), 2u);
   const std::vector<QuestionEntry> whole = {
