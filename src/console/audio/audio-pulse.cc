@@ -2,12 +2,17 @@
 // PipeWire serves it too), on libpulse's threaded main loop.
 //
 // Between tones the stream is corked and its buffer flushed, so neither the
-// game nor the server wakes while nothing sounds. The first tone after a
-// silence goes first into the empty buffer as the stream is uncorked (a
-// millisecond later); while sound runs, the server asks for small chunks
-// and keeps about kBufferSeconds queued.
+// game nor the server wakes while nothing sounds. While sound runs, the
+// server keeps kBufferSeconds queued and asks for more as it plays. Every
+// tone after a silence is placed kLagSeconds after its due time (see
+// ToneFeed), a little more than that queue: the sound follows the screen by
+// the same amount whether the stream was corked or running, and neither a
+// server nor a game thread that runs late on a busy machine breaks a run of
+// tones, since each is handed over kLeadSeconds early and the queue has
+// kLagSeconds - kBufferSeconds more to spare.
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,18 +25,23 @@ namespace zarn {
 namespace {
 
 constexpr int kRate = 48000;
-// What the server holds ahead of what is heard. A tone after a silence is
-// heard at once whatever this is (it goes first into the flushed buffer);
-// what it sets is the margin against underruns while sound runs.
-constexpr double kBufferSeconds = 0.01;
+// What the server holds ahead of what is heard: the margin against
+// underruns while the game's or the server's thread waits for a core. The
+// server wakes about four times per buffer while sound runs.
+constexpr double kBufferSeconds = 0.025;
+// From a tone's due time (its screen change) to where it is placed: more
+// than the queue, so a tone after a silence lands after what is queued.
+constexpr double kLagSeconds = 0.035;
+// The least the lag keeps beyond the queue (a server granting more).
+constexpr double kLagBeyondBufferSeconds = 0.01;
+// How early the console hands the next tone over.
+constexpr double kLeadSeconds = 0.02;
 // Silence kept flowing after the last tone before corking, beyond the
 // buffer itself, so whatever the server still holds of the tone is heard.
 constexpr double kQuietSeconds = 0.02;
-// Slack for the game thread or the server running late.
-constexpr double kSlackSeconds = 0.003;
 // The first buffer after a silence is rendered this long after its tone
-// comes, so that the tones the console hands over straight after it (a run
-// of tones shorter than the buffer) are in it.
+// comes, so that the tones the console hands over straight after it are in
+// it.
 constexpr pa_usec_t kGatherUsec = 1000;
 // Connecting gives up after this long (a server that accepts and hangs).
 constexpr pa_usec_t kConnectUsec = 2 * PA_USEC_PER_SEC;
@@ -53,7 +63,7 @@ void forget(pa_operation* operation) {
 
 class PulseSound : public Audio {
  public:
-  PulseSound() : feed_(kRate) {}
+  PulseSound() = default;
 
   ~PulseSound() override {
     if (loop_ == nullptr) return;
@@ -102,21 +112,20 @@ class PulseSound : public Audio {
   void play(const Tone& tone) override {
     LoopLock lock(loop_);
     if (failed_) return;
-    if (corked_ && start_ == nullptr) feed_.restart(steadySeconds());
-    feed_.place(tone);
-    if (corked_ && start_ == nullptr && !feed_.quietFor(0)) {
+    if (corked_ && start_ == nullptr) {
+      feed_->restart(steadySeconds() + static_cast<double>(kGatherUsec) / PA_USEC_PER_SEC);
+    }
+    feed_->place(tone);
+    if (corked_ && start_ == nullptr && !feed_->quietFor(0)) {
       start_ = pa_context_rttime_new(context_, pa_rtclock_now() + kGatherUsec, &PulseSound::onStart,
                                      this);
       if (start_ == nullptr) uncork();
     }
   }
 
-  double lead() const override {
-    return (static_cast<double>(buffer_frames_) + Synth::kRampSeconds * kRate) / kRate +
-           kSlackSeconds;
-  }
+  double lead() const override { return kLeadSeconds; }
 
-  void drain() override { feed_.drain(quietFrames()); }
+  void drain() override { feed_->drain(quietFrames()); }
 
  private:
   double quietFrames() const { return static_cast<double>(buffer_frames_) + kQuietSeconds * kRate; }
@@ -158,6 +167,8 @@ class PulseSound : public Audio {
     if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_); got != nullptr) {
       buffer_frames_ = got->tlength / sizeof(float);
     }
+    const double buffer = static_cast<double>(buffer_frames_) / kRate;
+    feed_ = std::make_unique<ToneFeed>(kRate, std::max(kLagSeconds, buffer + kLagBeyondBufferSeconds));
     return true;
   }
 
@@ -176,12 +187,14 @@ class PulseSound : public Audio {
     const size_t frames = bytes / sizeof(float);
     if (frames == 0) return;
     chunk_.resize(frames);
-    feed_.fill(chunk_.data(), frames, steadySeconds());
+    // Once written, the server holds its whole buffer again.
+    feed_->fill(chunk_.data(), frames,
+                steadySeconds() + static_cast<double>(buffer_frames_) / kRate);
     if (pa_stream_write(stream_, chunk_.data(), frames * sizeof(float), nullptr, 0,
                         PA_SEEK_RELATIVE) < 0) {
       return;
     }
-    if (feed_.quietFor(quietFrames())) {
+    if (feed_->quietFor(quietFrames())) {
       // What the buffer still holds is silence: drop it, so the next tone
       // starts at once when the stream is uncorked.
       forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
@@ -225,7 +238,7 @@ class PulseSound : public Audio {
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
-  ToneFeed feed_;
+  std::unique_ptr<ToneFeed> feed_;  // made once the buffer is known
   std::vector<float> chunk_;
   size_t buffer_frames_ = static_cast<size_t>(kBufferSeconds * kRate);
   // Under the loop's lock.

@@ -19,7 +19,8 @@ double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-ToneFeed::ToneFeed(double rate) : rate_(rate), synth_(rate), timeline_(rate) {}
+ToneFeed::ToneFeed(double rate, double lag)
+    : rate_(rate), lag_(lag), synth_(rate), timeline_(rate) {}
 
 bool ToneFeed::place(const Tone& tone) {
   const double now = steadySeconds();
@@ -28,7 +29,7 @@ bool ToneFeed::place(const Tone& tone) {
   // before the console's now. The largest gap seen is thus the best
   // estimate of how far the two clocks stand apart.
   if (std::isfinite(tone.start)) offset_ = std::max(offset_, now - tone.start);
-  const double at = anchor_.load(std::memory_order_acquire) + (tone.start + offset_) * rate_;
+  const double at = anchor_.load(std::memory_order_acquire) + (tone.start + offset_ + lag_) * rate_;
   const double earliest = static_cast<double>(horizon_.load(std::memory_order_acquire));
   Segment segment;
   if (!timeline_.place(tone, at, earliest, &segment)) return true;
@@ -42,15 +43,17 @@ void ToneFeed::publish(std::int64_t horizon, double now) {
   anchor_.store(static_cast<double>(horizon) - now * rate_, std::memory_order_release);
 }
 
-void ToneFeed::fill(float* out, std::size_t frames, double now) {
+void ToneFeed::fill(float* out, std::size_t frames, double heard_at) {
   const std::int64_t first = synth_.position();
   const std::int64_t end = first + static_cast<std::int64_t>(frames);
-  publish(end, now);
+  publish(end, heard_at);
   synth_.render(out, frames);
   rendered_.store(end, std::memory_order_release);
 }
 
-void ToneFeed::restart(double now) { publish(horizon_.load(std::memory_order_acquire), now); }
+void ToneFeed::restart(double heard_at) {
+  publish(horizon_.load(std::memory_order_acquire), heard_at);
+}
 
 bool ToneFeed::quietFor(double frames) const {
   return static_cast<double>(rendered()) >= sound_end_.load(std::memory_order_acquire) + frames;
