@@ -38,8 +38,9 @@ constexpr unsigned kBufferMicroseconds = 20000;
 constexpr double kLagSeconds = 0.035;
 // The least the lag keeps beyond buffer and period (a device granting more).
 constexpr double kLagBeyondBufferSeconds = 0.005;
-// How early the console hands the next tone over.
-constexpr double kLeadSeconds = 0.02;
+// How early the console hands the next tone over: with the lag beyond the
+// buffer, the time a run of tones holds while the game's thread is late.
+constexpr double kLeadSeconds = 0.03;
 // The first period after a silence is rendered this long after its tone
 // comes, so that the tones the console hands over straight after it (a run
 // of tones shorter than the buffer) are in it.
@@ -148,6 +149,7 @@ class AlsaSound : public Audio {
   double quietFrames() const { return static_cast<double>(buffer_frames_ + period_frames_); }
 
   void run() {
+    preferRealTime();
     std::vector<float> chunk(period_frames_);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {

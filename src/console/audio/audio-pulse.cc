@@ -3,13 +3,12 @@
 //
 // Between tones the stream is corked and its buffer flushed, so neither the
 // game nor the server wakes while nothing sounds. While sound runs, the
-// server keeps kBufferSeconds queued and asks for more as it plays. Every
-// tone after a silence is placed kLagSeconds after its due time (see
-// ToneFeed), a little more than that queue: the sound follows the screen by
-// the same amount whether the stream was corked or running, and neither a
-// server nor a game thread that runs late on a busy machine breaks a run of
-// tones, since each is handed over kLeadSeconds early and the queue has
-// kLagSeconds - kBufferSeconds more to spare.
+// server keeps its buffer full (about 30 ms) and asks for more as it plays.
+// Every tone after a silence is placed kLagSeconds after its due time (see
+// ToneFeed), a little more than that buffer: the sound follows the screen
+// by the same amount whether the stream was corked or running, and neither
+// a server nor a game thread that runs late on a busy machine breaks a run
+// of tones, since each is handed over kLeadSeconds early.
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -25,17 +24,21 @@ namespace zarn {
 namespace {
 
 constexpr int kRate = 48000;
-// What the server holds ahead of what is heard: the margin against
-// underruns while the game's or the server's thread waits for a core. The
-// server wakes about four times per buffer while sound runs.
-constexpr double kBufferSeconds = 0.025;
+// The whole latency asked of the server: the sink takes about a quarter of
+// it ahead of what is heard, and the stream's own buffer the rest (about
+// 30 ms), the margin against underruns while the game's or the server's
+// thread waits for a core. While sound runs, the server asks for about a
+// third of that buffer at a time.
+constexpr double kLatencySeconds = 0.04;
 // From a tone's due time (its screen change) to where it is placed: more
-// than the queue, so a tone after a silence lands after what is queued.
+// than the stream's buffer, so that a tone after a short silence still
+// lands after what is queued.
 constexpr double kLagSeconds = 0.035;
-// The least the lag keeps beyond the queue (a server granting more).
-constexpr double kLagBeyondBufferSeconds = 0.01;
-// How early the console hands the next tone over.
-constexpr double kLeadSeconds = 0.02;
+// The least the lag keeps beyond the buffer (a server granting more).
+constexpr double kLagBeyondBufferSeconds = 0.005;
+// How early the console hands the next tone over: with the lag beyond the
+// buffer, the time a run of tones holds while the game's thread is late.
+constexpr double kLeadSeconds = 0.03;
 // Silence kept flowing after the last tone before corking, beyond the
 // buffer itself, so whatever the server still holds of the tone is heard.
 constexpr double kQuietSeconds = 0.02;
@@ -148,7 +151,7 @@ class PulseSound : public Audio {
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength =
-        static_cast<uint32_t>(pa_usec_to_bytes(kBufferSeconds * PA_USEC_PER_SEC, &format));
+        static_cast<uint32_t>(pa_usec_to_bytes(kLatencySeconds * PA_USEC_PER_SEC, &format));
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
@@ -217,6 +220,10 @@ class PulseSound : public Audio {
 
   static void onWrite(pa_stream*, size_t bytes, void* user) {
     auto* self = static_cast<PulseSound*>(user);
+    if (!self->prioritized_) {
+      preferRealTime();  // this is the main loop's thread
+      self->prioritized_ = true;
+    }
     // Corked, the server still asks to fill the flushed buffer: not yet.
     if (!self->corked_) self->write(bytes);
   }
@@ -240,11 +247,12 @@ class PulseSound : public Audio {
   pa_stream* stream_ = nullptr;
   std::unique_ptr<ToneFeed> feed_;  // made once the buffer is known
   std::vector<float> chunk_;
-  size_t buffer_frames_ = static_cast<size_t>(kBufferSeconds * kRate);
+  size_t buffer_frames_ = 0;  // the stream's buffer, as granted
   // Under the loop's lock.
   bool corked_ = true;
   bool failed_ = false;  // the server went away: silence from then on
   bool timed_out_ = false;
+  bool prioritized_ = false;  // the loop's thread asked for real time
   pa_time_event* start_ = nullptr;  // the first buffer after a silence, due
 };
 

@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -218,20 +220,74 @@ TEST_P(BackendTest, PlaysTheFanfareWithoutGaps) {
 }
 
 // The board's sweep: 381 tones of a tenth of a tick, each shorter than the
-// device's buffer, then a long one; heard as one unbroken sound of the
-// exact total length.
-TEST_P(BackendTest, PlaysTheBoardSweepInOnePiece) {
-  std::unique_ptr<Audio> audio = openQuietly(GetParam().backend, GetParam().background);
+// device's buffer, then a long one.
+std::vector<std::pair<double, double>> boardSweep() {
   std::vector<std::pair<double, double>> tones;
   for (int hz = 120; hz <= 500; ++hz) tones.push_back({hz, kTick / 10});
   tones.push_back({1000, 5 * kTick});
-  playAsTheConsole(*audio, tones);
-  audio->drain();
-  audio.reset();
-  std::vector<float> samples = server_->stopRecording();
+  return tones;
+}
+
+// The sweep is heard as one unbroken sound of the exact total length.
+void expectWholeSweep(const std::vector<float>& samples) {
   std::vector<SoundSpan> spans = soundSpans(samples, 1e-3f, 64);
   ASSERT_EQ(spans.size(), 1u) << "one sound, without gaps";
   EXPECT_NEAR(static_cast<double>(spans[0].end - spans[0].begin) / kRate, 43.1 * kTick, 0.001);
+}
+
+TEST_P(BackendTest, PlaysTheBoardSweepInOnePiece) {
+  std::unique_ptr<Audio> audio = openQuietly(GetParam().backend, GetParam().background);
+  playAsTheConsole(*audio, boardSweep());
+  audio->drain();
+  audio.reset();
+  expectWholeSweep(server_->stopRecording());
+}
+
+// As long as it lives, one process per core this test may run on spins
+// at the test's own priority (a build or a browser beside the game).
+class BusyCores {
+ public:
+  BusyCores() {
+    cpu_set_t cores;
+    const int count = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
+    const pid_t parent = ::getpid();
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(0);
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) children_.push_back(pid);
+    }
+    // Each has started spinning before the sound begins.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ~BusyCores() {
+    for (pid_t pid : children_) ::kill(pid, SIGKILL);
+    for (pid_t pid : children_) ::waitpid(pid, nullptr, 0);
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+  std::size_t size() const { return children_.size(); }
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+// A busy machine must not break the sweep: every core spins while it plays,
+// the game's thread, the device's and the server all competing with them.
+TEST_P(BackendTest, PlaysTheBoardSweepWholeWhileEveryCoreIsBusy) {
+  std::unique_ptr<Audio> audio = openQuietly(GetParam().backend, GetParam().background);
+  {
+    BusyCores busy;
+    ASSERT_GT(busy.size(), 0u);
+    playAsTheConsole(*audio, boardSweep());
+    audio->drain();
+  }
+  audio.reset();
+  expectWholeSweep(server_->stopRecording());
 }
 
 std::vector<Route> serverRoutes() {

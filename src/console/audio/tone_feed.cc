@@ -1,5 +1,9 @@
 #include "console/audio/tone_feed.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -10,6 +14,9 @@ namespace {
 
 // What the softening filter still lets out after a run's closing ramp.
 constexpr double kTailSeconds = 0.001;
+// The real-time priority asked for (of 1..99): above ordinary threads,
+// below what sound servers and the kernel's own take.
+constexpr int kRealTimePriority = 5;
 // drain() gives up when the device takes no frames for this long.
 constexpr double kStallSeconds = 0.5;
 
@@ -17,6 +24,18 @@ constexpr double kStallSeconds = 0.5;
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void preferRealTime() {
+  int priority = kRealTimePriority;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      limit.rlim_cur > 0) {
+    priority = std::min<int>(priority, static_cast<int>(limit.rlim_cur));
+  }
+  const sched_param param{priority};
+  // Refused without the limit or the privilege: then ordinary it stays.
+  ::pthread_setschedparam(::pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &param);
 }
 
 ToneFeed::ToneFeed(double rate, double lag)

@@ -29,6 +29,12 @@ namespace zarn {
 // Steady seconds (any fixed origin), the clock both sides of a feed use.
 double steadySeconds();
 
+// Gives the calling thread (a device's feeding thread) a modest real-time
+// priority where the system grants one without asking: a RLIMIT_RTPRIO
+// above zero, or the privilege to set it. Elsewhere, and in children it
+// forks, the thread keeps its ordinary scheduling; nothing depends on it.
+void preferRealTime();
+
 class ToneFeed {
  public:
   // `lag`: seconds from a tone's due time to where it is placed.
