@@ -31,13 +31,12 @@ namespace {
 
 constexpr unsigned kRate = 48000;
 // The device's whole buffer: the margin against underruns while this
-// thread waits for a core.
-constexpr unsigned kBufferMicroseconds = 20000;
-// From a tone's due time to where it is placed: more than the buffer and
-// the period being written.
+// thread (or, through a sound server's plugin, the plugin's and the
+// server's) waits for a core.
+constexpr unsigned kBufferMicroseconds = 30000;
+// From a tone's due time to where it is placed: the buffer and the period
+// being written (37.5 ms as asked), at least this.
 constexpr double kLagSeconds = 0.035;
-// The least the lag keeps beyond buffer and period (a device granting more).
-constexpr double kLagBeyondBufferSeconds = 0.005;
 // How early the console hands the next tone over: with the lag beyond the
 // buffer, the time a run of tones holds while the game's thread is late.
 constexpr double kLeadSeconds = 0.03;
@@ -125,7 +124,7 @@ class AlsaSound : public Audio {
     buffer_frames_ = buffer;
     period_frames_ = period;
     const double queue = static_cast<double>(buffer + period) / kRate;
-    feed_ = std::make_unique<ToneFeed>(kRate, std::max(kLagSeconds, queue + kLagBeyondBufferSeconds));
+    feed_ = std::make_unique<ToneFeed>(kRate, std::max(kLagSeconds, queue));
     writer_ = std::thread([this] { run(); });
     return true;
   }

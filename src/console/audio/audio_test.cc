@@ -231,7 +231,12 @@ std::vector<std::pair<double, double>> boardSweep() {
 // The sweep is heard as one unbroken sound of the exact total length.
 void expectWholeSweep(const std::vector<float>& samples) {
   std::vector<SoundSpan> spans = soundSpans(samples, 1e-3f, 64);
-  ASSERT_EQ(spans.size(), 1u) << "one sound, without gaps";
+  std::string heard;
+  for (const SoundSpan& span : spans) {
+    heard += " " + std::to_string(static_cast<double>(span.begin) / kRate) + ".." +
+             std::to_string(static_cast<double>(span.end) / kRate) + " s";
+  }
+  ASSERT_EQ(spans.size(), 1u) << "one sound, without gaps; heard" << heard;
   EXPECT_NEAR(static_cast<double>(spans[0].end - spans[0].begin) / kRate, 43.1 * kTick, 0.001);
 }
 

@@ -140,8 +140,9 @@ std::unique_ptr<TestSoundServer> TestSoundServer::start(const Options& options, 
       "--daemonize=no",
       "--exit-idle-time=-1",
       "--use-pid-file=no",
-      "--realtime=no",
-      "--high-priority=no",
+      // As a desktop's server runs (rtkit grants it), where the system lets it.
+      "--realtime=yes",
+      "--high-priority=yes",
       "--log-target=stderr",
       "--load=module-null-sink sink_name=zarn_test format=float32le rate=48000 channels=1 "
       "norewinds=1",
