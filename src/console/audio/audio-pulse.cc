@@ -9,11 +9,17 @@
 // by the same amount whether the stream was corked or running, and neither
 // a server nor a game thread that runs late on a busy machine breaks a run
 // of tones, since each is handed over kLeadSeconds early.
+#include <dlfcn.h>
 #include <pulse/pulseaudio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "console/audio/audio.h"
@@ -22,6 +28,141 @@
 
 namespace zarn {
 namespace {
+
+// The part of libpulse used here, loaded on first use and kept.
+struct Pulse {
+  decltype(&pa_context_connect) context_connect;
+  decltype(&pa_context_disconnect) context_disconnect;
+  decltype(&pa_context_get_state) context_get_state;
+  decltype(&pa_context_new_with_proplist) context_new_with_proplist;
+  decltype(&pa_context_rttime_new) context_rttime_new;
+  decltype(&pa_context_set_state_callback) context_set_state_callback;
+  decltype(&pa_context_unref) context_unref;
+  decltype(&pa_operation_unref) operation_unref;
+  decltype(&pa_proplist_free) proplist_free;
+  decltype(&pa_proplist_new) proplist_new;
+  decltype(&pa_proplist_sets) proplist_sets;
+  decltype(&pa_rtclock_now) rtclock_now;
+  decltype(&pa_stream_connect_playback) stream_connect_playback;
+  decltype(&pa_stream_cork) stream_cork;
+  decltype(&pa_stream_disconnect) stream_disconnect;
+  decltype(&pa_stream_flush) stream_flush;
+  decltype(&pa_stream_get_buffer_attr) stream_get_buffer_attr;
+  decltype(&pa_stream_get_state) stream_get_state;
+  decltype(&pa_stream_new) stream_new;
+  decltype(&pa_stream_set_state_callback) stream_set_state_callback;
+  decltype(&pa_stream_set_write_callback) stream_set_write_callback;
+  decltype(&pa_stream_unref) stream_unref;
+  decltype(&pa_stream_writable_size) stream_writable_size;
+  decltype(&pa_stream_write) stream_write;
+  decltype(&pa_threaded_mainloop_free) threaded_mainloop_free;
+  decltype(&pa_threaded_mainloop_get_api) threaded_mainloop_get_api;
+  decltype(&pa_threaded_mainloop_lock) threaded_mainloop_lock;
+  decltype(&pa_threaded_mainloop_new) threaded_mainloop_new;
+  decltype(&pa_threaded_mainloop_signal) threaded_mainloop_signal;
+  decltype(&pa_threaded_mainloop_start) threaded_mainloop_start;
+  decltype(&pa_threaded_mainloop_stop) threaded_mainloop_stop;
+  decltype(&pa_threaded_mainloop_unlock) threaded_mainloop_unlock;
+  decltype(&pa_threaded_mainloop_wait) threaded_mainloop_wait;
+  decltype(&pa_usec_to_bytes) usec_to_bytes;
+};
+
+template <typename F>
+bool bind(void* library, const char* name, F* function) {
+  *function = reinterpret_cast<F>(::dlsym(library, name));
+  return *function != nullptr;
+}
+
+// nullptr when libpulse is missing.
+const Pulse* loadPulse() {
+  static const Pulse* const loaded = []() -> const Pulse* {
+    void* library = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static Pulse p;
+    const bool ok =
+           bind(library, "pa_context_connect", &p.context_connect) &&
+           bind(library, "pa_context_disconnect", &p.context_disconnect) &&
+           bind(library, "pa_context_get_state", &p.context_get_state) &&
+           bind(library, "pa_context_new_with_proplist", &p.context_new_with_proplist) &&
+           bind(library, "pa_context_rttime_new", &p.context_rttime_new) &&
+           bind(library, "pa_context_set_state_callback", &p.context_set_state_callback) &&
+           bind(library, "pa_context_unref", &p.context_unref) &&
+           bind(library, "pa_operation_unref", &p.operation_unref) &&
+           bind(library, "pa_proplist_free", &p.proplist_free) &&
+           bind(library, "pa_proplist_new", &p.proplist_new) &&
+           bind(library, "pa_proplist_sets", &p.proplist_sets) &&
+           bind(library, "pa_rtclock_now", &p.rtclock_now) &&
+           bind(library, "pa_stream_connect_playback", &p.stream_connect_playback) &&
+           bind(library, "pa_stream_cork", &p.stream_cork) &&
+           bind(library, "pa_stream_disconnect", &p.stream_disconnect) &&
+           bind(library, "pa_stream_flush", &p.stream_flush) &&
+           bind(library, "pa_stream_get_buffer_attr", &p.stream_get_buffer_attr) &&
+           bind(library, "pa_stream_get_state", &p.stream_get_state) &&
+           bind(library, "pa_stream_new", &p.stream_new) &&
+           bind(library, "pa_stream_set_state_callback", &p.stream_set_state_callback) &&
+           bind(library, "pa_stream_set_write_callback", &p.stream_set_write_callback) &&
+           bind(library, "pa_stream_unref", &p.stream_unref) &&
+           bind(library, "pa_stream_writable_size", &p.stream_writable_size) &&
+           bind(library, "pa_stream_write", &p.stream_write) &&
+           bind(library, "pa_threaded_mainloop_free", &p.threaded_mainloop_free) &&
+           bind(library, "pa_threaded_mainloop_get_api", &p.threaded_mainloop_get_api) &&
+           bind(library, "pa_threaded_mainloop_lock", &p.threaded_mainloop_lock) &&
+           bind(library, "pa_threaded_mainloop_new", &p.threaded_mainloop_new) &&
+           bind(library, "pa_threaded_mainloop_signal", &p.threaded_mainloop_signal) &&
+           bind(library, "pa_threaded_mainloop_start", &p.threaded_mainloop_start) &&
+           bind(library, "pa_threaded_mainloop_stop", &p.threaded_mainloop_stop) &&
+           bind(library, "pa_threaded_mainloop_unlock", &p.threaded_mainloop_unlock) &&
+           bind(library, "pa_threaded_mainloop_wait", &p.threaded_mainloop_wait) &&
+           bind(library, "pa_usec_to_bytes", &p.usec_to_bytes);
+    return ok ? &p : nullptr;
+  }();
+  return loaded;
+}
+
+// Set once libpulse is loaded, before any stream is made.
+const Pulse* pa = nullptr;
+
+// Whether a sound server may be running for us, by libpulse's own ways to
+// find one: $PULSE_SERVER, a default-server in client.conf, or a socket
+// in $PULSE_RUNTIME_PATH, $XDG_RUNTIME_DIR/pulse, /run/user/UID/pulse or
+// the system-wide /var/run/pulse. Only then is libpulse loaded: a game
+// without a server never maps its libraries. (A server named only on the
+// X display is not looked for.)
+bool serverMayRun() {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+  };
+  if (set("PULSE_SERVER") != nullptr) return true;
+  auto socketAt = [](const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+  };
+  auto namesServer = [](const std::string& path) {
+    std::ifstream conf(path);
+    for (std::string line; std::getline(conf, line);) {
+      const std::size_t at = line.find_first_not_of(" \t");
+      if (at != std::string::npos && line.compare(at, 14, "default-server") == 0) return true;
+    }
+    return false;
+  };
+  if (const char* conf = set("PULSE_CLIENTCONFIG")) {
+    if (namesServer(conf)) return true;
+  } else {
+    if (namesServer("/etc/pulse/client.conf")) return true;
+    if (const char* config = set("XDG_CONFIG_HOME")) {
+      if (namesServer(std::string(config) + "/pulse/client.conf")) return true;
+    } else if (const char* home = set("HOME")) {
+      if (namesServer(std::string(home) + "/.config/pulse/client.conf")) return true;
+    }
+  }
+  if (const char* runtime = set("PULSE_RUNTIME_PATH")) return socketAt(std::string(runtime) + "/native");
+  if (const char* runtime = set("XDG_RUNTIME_DIR")) {
+    if (socketAt(std::string(runtime) + "/pulse/native")) return true;
+  }
+  return socketAt("/run/user/" + std::to_string(::getuid()) + "/pulse/native") ||
+         socketAt("/var/run/pulse/native");
+}
 
 constexpr int kRate = 48000;
 // The whole latency asked of the server: the sink takes about a quarter of
@@ -51,8 +192,8 @@ constexpr pa_usec_t kConnectUsec = 2 * PA_USEC_PER_SEC;
 
 class LoopLock {
  public:
-  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-  ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa->threaded_mainloop_lock(loop_); }
+  ~LoopLock() { pa->threaded_mainloop_unlock(loop_); }
   LoopLock(const LoopLock&) = delete;
   LoopLock& operator=(const LoopLock&) = delete;
 
@@ -61,7 +202,7 @@ class LoopLock {
 };
 
 void forget(pa_operation* operation) {
-  if (operation != nullptr) pa_operation_unref(operation);
+  if (operation != nullptr) pa->operation_unref(operation);
 }
 
 class PulseSound : public Audio {
@@ -72,43 +213,43 @@ class PulseSound : public Audio {
     if (loop_ == nullptr) return;
     {
       LoopLock lock(loop_);
-      if (start_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(start_);
+      if (start_ != nullptr) pa->threaded_mainloop_get_api(loop_)->time_free(start_);
       if (stream_ != nullptr) {
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
+        pa->stream_set_write_callback(stream_, nullptr, nullptr);
+        pa->stream_set_state_callback(stream_, nullptr, nullptr);
+        pa->stream_disconnect(stream_);
+        pa->stream_unref(stream_);
       }
       if (context_ != nullptr) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
+        pa->context_set_state_callback(context_, nullptr, nullptr);
+        pa->context_disconnect(context_);
+        pa->context_unref(context_);
       }
     }
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    pa->threaded_mainloop_stop(loop_);
+    pa->threaded_mainloop_free(loop_);
   }
 
   bool open() {
-    loop_ = pa_threaded_mainloop_new();
+    loop_ = pa->threaded_mainloop_new();
     if (loop_ == nullptr) return false;
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Zarnovelle");
-    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
+    pa_proplist* props = pa->proplist_new();
+    pa->proplist_sets(props, PA_PROP_APPLICATION_NAME, "Zarnovelle");
+    pa->proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
     context_ =
-        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Zarnovelle", props);
-    pa_proplist_free(props);
+        pa->context_new_with_proplist(pa->threaded_mainloop_get_api(loop_), "Zarnovelle", props);
+    pa->proplist_free(props);
     if (context_ == nullptr) return false;
-    pa_context_set_state_callback(context_, &PulseSound::onContextState, this);
+    pa->context_set_state_callback(context_, &PulseSound::onContextState, this);
     // Only a server that runs already: the game never starts one.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    if (pa->context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
 
     LoopLock lock(loop_);
-    if (pa_threaded_mainloop_start(loop_) < 0) return false;
-    pa_time_event* timer = pa_context_rttime_new(context_, pa_rtclock_now() + kConnectUsec,
+    if (pa->threaded_mainloop_start(loop_) < 0) return false;
+    pa_time_event* timer = pa->context_rttime_new(context_, pa->rtclock_now() + kConnectUsec,
                                                  &PulseSound::onTimeout, this);
     const bool ready = connectStream();
-    if (timer != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+    if (timer != nullptr) pa->threaded_mainloop_get_api(loop_)->time_free(timer);
     return ready;
   }
 
@@ -120,7 +261,7 @@ class PulseSound : public Audio {
     }
     feed_->place(tone);
     if (corked_ && start_ == nullptr && !feed_->quietFor(0)) {
-      start_ = pa_context_rttime_new(context_, pa_rtclock_now() + kGatherUsec, &PulseSound::onStart,
+      start_ = pa->context_rttime_new(context_, pa->rtclock_now() + kGatherUsec, &PulseSound::onStart,
                                      this);
       if (start_ == nullptr) uncork();
     }
@@ -136,38 +277,38 @@ class PulseSound : public Audio {
   // Under the loop's lock: connects and waits for the stream (or failure).
   bool connectStream() {
     while (!timed_out_) {
-      const pa_context_state_t state = pa_context_get_state(context_);
+      const pa_context_state_t state = pa->context_get_state(context_);
       if (state == PA_CONTEXT_READY) break;
       if (!PA_CONTEXT_IS_GOOD(state)) return false;
-      pa_threaded_mainloop_wait(loop_);
+      pa->threaded_mainloop_wait(loop_);
     }
     if (timed_out_) return false;
 
     const pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, kRate, 1};
-    stream_ = pa_stream_new(context_, "Speaker", &format, nullptr);
+    stream_ = pa->stream_new(context_, "Speaker", &format, nullptr);
     if (stream_ == nullptr) return false;
-    pa_stream_set_state_callback(stream_, &PulseSound::onStreamState, this);
-    pa_stream_set_write_callback(stream_, &PulseSound::onWrite, this);
+    pa->stream_set_state_callback(stream_, &PulseSound::onStreamState, this);
+    pa->stream_set_write_callback(stream_, &PulseSound::onWrite, this);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength =
-        static_cast<uint32_t>(pa_usec_to_bytes(kLatencySeconds * PA_USEC_PER_SEC, &format));
+        static_cast<uint32_t>(pa->usec_to_bytes(kLatencySeconds * PA_USEC_PER_SEC, &format));
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+    if (pa->stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
       return false;
     }
     while (!timed_out_) {
-      const pa_stream_state_t state = pa_stream_get_state(stream_);
+      const pa_stream_state_t state = pa->stream_get_state(stream_);
       if (state == PA_STREAM_READY) break;
       if (!PA_STREAM_IS_GOOD(state)) return false;
-      pa_threaded_mainloop_wait(loop_);
+      pa->threaded_mainloop_wait(loop_);
     }
     if (timed_out_) return false;
-    if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_); got != nullptr) {
+    if (const pa_buffer_attr* got = pa->stream_get_buffer_attr(stream_); got != nullptr) {
       buffer_frames_ = got->tlength / sizeof(float);
     }
     const double buffer = static_cast<double>(buffer_frames_) / kRate;
@@ -179,9 +320,9 @@ class PulseSound : public Audio {
   // stream under way.
   void uncork() {
     corked_ = false;
-    const size_t writable = pa_stream_writable_size(stream_);
+    const size_t writable = pa->stream_writable_size(stream_);
     if (writable != static_cast<size_t>(-1) && writable > 0) write(writable);
-    forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    forget(pa->stream_cork(stream_, 0, nullptr, nullptr));
   }
 
   // Under the loop's lock: renders `bytes` and hands them to the server;
@@ -193,29 +334,29 @@ class PulseSound : public Audio {
     // Once written, the server holds its whole buffer again.
     feed_->fill(chunk_.data(), frames,
                 steadySeconds() + static_cast<double>(buffer_frames_) / kRate);
-    if (pa_stream_write(stream_, chunk_.data(), frames * sizeof(float), nullptr, 0,
+    if (pa->stream_write(stream_, chunk_.data(), frames * sizeof(float), nullptr, 0,
                         PA_SEEK_RELATIVE) < 0) {
       return;
     }
     if (feed_->quietFor(quietFrames())) {
       // What the buffer still holds is silence: drop it, so the next tone
       // starts at once when the stream is uncorked.
-      forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
-      forget(pa_stream_flush(stream_, nullptr, nullptr));
+      forget(pa->stream_cork(stream_, 1, nullptr, nullptr));
+      forget(pa->stream_flush(stream_, nullptr, nullptr));
       corked_ = true;
     }
   }
 
   static void onContextState(pa_context*, void* user) {
     auto* self = static_cast<PulseSound*>(user);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(self->context_))) self->failed_ = true;
-    pa_threaded_mainloop_signal(self->loop_, 0);
+    if (!PA_CONTEXT_IS_GOOD(pa->context_get_state(self->context_))) self->failed_ = true;
+    pa->threaded_mainloop_signal(self->loop_, 0);
   }
 
   static void onStreamState(pa_stream* stream, void* user) {
     auto* self = static_cast<PulseSound*>(user);
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) self->failed_ = true;
-    pa_threaded_mainloop_signal(self->loop_, 0);
+    if (!PA_STREAM_IS_GOOD(pa->stream_get_state(stream))) self->failed_ = true;
+    pa->threaded_mainloop_signal(self->loop_, 0);
   }
 
   static void onWrite(pa_stream*, size_t bytes, void* user) {
@@ -239,7 +380,7 @@ class PulseSound : public Audio {
   static void onTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
     auto* self = static_cast<PulseSound*>(user);
     self->timed_out_ = true;
-    pa_threaded_mainloop_signal(self->loop_, 0);
+    pa->threaded_mainloop_signal(self->loop_, 0);
   }
 
   pa_threaded_mainloop* loop_ = nullptr;
@@ -259,6 +400,9 @@ class PulseSound : public Audio {
 }  // namespace
 
 std::unique_ptr<Audio> openPulseSound() {
+  if (!serverMayRun()) return nullptr;
+  pa = loadPulse();
+  if (pa == nullptr) return nullptr;
   auto sound = std::make_unique<PulseSound>();
   if (!sound->open()) return nullptr;
   return sound;

@@ -395,6 +395,59 @@ TEST(PulseChild, DISABLED_PlaysUnderAFileSizeLimit) {
   ::raise(SIGCONT);
 }
 
+// Whether this process has `library` mapped.
+bool mapped(const std::string& library) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find(library) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Where no server can be running, libpulse is never loaded: the child (this
+// program afresh, so nothing loaded it before) opens the device with every
+// place a server is looked for empty.
+TEST(PulseLoadingTest, WithoutAServerLibpulseStaysUnloaded) {
+  char home[] = "/tmp/zarn_no_server_XXXXXX";
+  ASSERT_NE(::mkdtemp(home), nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::unsetenv("PULSE_SERVER");
+    ::unsetenv("PULSE_RUNTIME_PATH");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("PULSE_CLIENTCONFIG", (std::string(home) + "/client.conf").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", home, 1);
+    ::setenv("HOME", home, 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::execl("/proc/self/exe", "zarnovelle_tests", "--gtest_also_run_disabled_tests",
+            "--gtest_filter=PulseChild.DISABLED_NoServerNoLibrary", nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::rmdir(home);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Run only by the test above, in its child.
+TEST(PulseChild, DISABLED_NoServerNoLibrary) {
+  ScopedEnv only("ZARN_AUDIO", "pulse");
+  ASSERT_FALSE(mapped("libpulse"));
+  std::unique_ptr<Audio> audio = Audio::open();
+  EXPECT_EQ(audio->lead(), 0) << "silence";
+  EXPECT_FALSE(mapped("libpulse"));
+}
+
+// With a server, the library is loaded (and then kept).
+TEST_F(PulseTest, WithAServerLibpulseIsLoaded) {
+  std::unique_ptr<Audio> audio = openQuietly("pulse", false);
+  EXPECT_GT(audio->lead(), 0);
+  EXPECT_TRUE(mapped("libpulse.so"));
+}
+
 #endif  // ZARN_HAVE_PULSE
 
 #ifdef ZARN_HAVE_SDL
