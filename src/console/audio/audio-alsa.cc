@@ -8,8 +8,9 @@
 // the console hands each next tone over kLeadSeconds early, and a run of
 // tones holds while this thread or the game's waits that long for a core.
 //
-// libasound is loaded only when this device is tried, so a game that
-// reaches a sound server never maps it (about 0.25 MB resident).
+// libasound is loaded only when this device is tried and may have a device
+// (alsaMayHaveDevice), so a game that reaches a sound server, or has no
+// sound at all, never maps it (about 0.4 MB resident).
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 
@@ -210,6 +211,7 @@ class AlsaSound : public Audio {
 }  // namespace
 
 std::unique_ptr<Audio> openAlsaSound() {
+  if (!alsaMayHaveDevice()) return nullptr;
   const Alsa* library = alsa();
   if (library == nullptr) return nullptr;
   auto sound = std::make_unique<AlsaSound>(*library);

@@ -11,15 +11,10 @@
 // of tones, since each is handed over kLeadSeconds early.
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "console/audio/audio.h"
@@ -121,48 +116,6 @@ const Pulse* loadPulse() {
 
 // Set once libpulse is loaded, before any stream is made.
 const Pulse* pa = nullptr;
-
-// Whether a sound server may be running for us, by libpulse's own ways to
-// find one: $PULSE_SERVER, a default-server in client.conf, or a socket
-// in $PULSE_RUNTIME_PATH, $XDG_RUNTIME_DIR/pulse, /run/user/UID/pulse or
-// the system-wide /var/run/pulse. Only then is libpulse loaded: a game
-// without a server never maps its libraries. (A server named only on the
-// X display is not looked for.)
-bool serverMayRun() {
-  auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : nullptr;
-  };
-  if (set("PULSE_SERVER") != nullptr) return true;
-  auto socketAt = [](const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-  };
-  auto namesServer = [](const std::string& path) {
-    std::ifstream conf(path);
-    for (std::string line; std::getline(conf, line);) {
-      const std::size_t at = line.find_first_not_of(" \t");
-      if (at != std::string::npos && line.compare(at, 14, "default-server") == 0) return true;
-    }
-    return false;
-  };
-  if (const char* conf = set("PULSE_CLIENTCONFIG")) {
-    if (namesServer(conf)) return true;
-  } else {
-    if (namesServer("/etc/pulse/client.conf")) return true;
-    if (const char* config = set("XDG_CONFIG_HOME")) {
-      if (namesServer(std::string(config) + "/pulse/client.conf")) return true;
-    } else if (const char* home = set("HOME")) {
-      if (namesServer(std::string(home) + "/.config/pulse/client.conf")) return true;
-    }
-  }
-  if (const char* runtime = set("PULSE_RUNTIME_PATH")) return socketAt(std::string(runtime) + "/native");
-  if (const char* runtime = set("XDG_RUNTIME_DIR")) {
-    if (socketAt(std::string(runtime) + "/pulse/native")) return true;
-  }
-  return socketAt("/run/user/" + std::to_string(::getuid()) + "/pulse/native") ||
-         socketAt("/var/run/pulse/native");
-}
 
 constexpr int kRate = 48000;
 // The whole latency asked of the server: the sink takes about a quarter of
@@ -400,7 +353,7 @@ class PulseSound : public Audio {
 }  // namespace
 
 std::unique_ptr<Audio> openPulseSound() {
-  if (!serverMayRun()) return nullptr;
+  if (!soundServerMayRun()) return nullptr;
   pa = loadPulse();
   if (pa == nullptr) return nullptr;
   auto sound = std::make_unique<PulseSound>();
