@@ -209,6 +209,12 @@ void TestSoundServer::startRecording() {
   recording_from_ -= recording_from_ % sizeof(float);
 }
 
+std::size_t TestSoundServer::recordedFrames() const {
+  struct stat st {};
+  return ::stat(recording_.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) / sizeof(float)
+                                                : 0;
+}
+
 std::vector<float> TestSoundServer::stopRecording() {
   std::this_thread::sleep_for(kRecorderLag);
   std::vector<float> samples = readFloatFile(recording_);
