@@ -408,6 +408,9 @@ bool mapped(const std::string& library) {
 // program afresh, so nothing loaded it before) opens the device with every
 // place a server is looked for empty.
 TEST(PulseLoadingTest, WithoutAServerLibpulseStaysUnloaded) {
+#ifdef ZARN_HAVE_SDL
+  GTEST_SKIP() << "Debian's SDL2, built in, links libpulse itself";
+#endif
   char home[] = "/tmp/zarn_no_server_XXXXXX";
   ASSERT_NE(::mkdtemp(home), nullptr);
   const pid_t child = ::fork();
