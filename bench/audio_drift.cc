@@ -48,8 +48,8 @@ namespace {
 
 using zarn::Audio;
 using zarn::SoundSpan;
-using zarn::TestSoundServer;
 using zarn::steadySeconds;
+using zarn::TestSoundServer;
 
 constexpr double kRate = TestSoundServer::kRate;
 constexpr double kTick = 1 / 18.2;
@@ -123,9 +123,8 @@ int wholeSweeps(TestSoundServer& server, Audio& audio, double lead, int sweeps) 
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::vector<float> samples = server.stopRecording();
     std::vector<SoundSpan> spans = zarn::soundSpans(samples, 1e-3f, 64);
-    if (spans.size() == 1 &&
-        std::abs(static_cast<double>(spans[0].end - spans[0].begin) / kRate - kSweepSeconds) <
-            0.001) {
+    if (spans.size() == 1 && std::abs(static_cast<double>(spans[0].end - spans[0].begin) / kRate -
+                                      kSweepSeconds) < 0.001) {
       ++whole;
     }
   }
@@ -222,18 +221,20 @@ int main() {
           busy ? zarn::bench::format("every core busy (%.0f spinning)", count) : "as it is";
       const int whole = wholeSweeps(*server, *audio, lead, kSweeps);
       const int naive = wholeSweeps(*server, *audio, 0, kNaiveSweeps);
-      report.row(std::string("tones (") + backend + "), board sweeps heard whole, " + when,
-                 zarn::bench::format("%.0f of %.0f", whole, kSweeps), "20 of 20",
-                 zarn::bench::format("each tone handed over when due: %.0f of %.0f", naive, kNaiveSweeps),
-                 whole == kSweeps);
+      report.row(
+          std::string("tones (") + backend + "), board sweeps heard whole, " + when,
+          zarn::bench::format("%.0f of %.0f", whole, kSweeps), "20 of 20",
+          zarn::bench::format("each tone handed over when due: %.0f of %.0f", naive, kNaiveSweeps),
+          whole == kSweeps);
       const Lags lags = countdownLags(*server, *audio);
       if (!lags.ok) {
         report.failed(std::string("audio_drift: the countdown's ten ticks were not heard apart (") +
                       backend + ", " + when + ")");
         continue;
       }
-      report.row(std::string("tones (") + backend + "), tick start after its screen change, " + when,
-                 describe(lags), "<= 40 ms, spread within +-3 ms", "—", withinBudget(lags));
+      report.row(
+          std::string("tones (") + backend + "), tick start after its screen change, " + when,
+          describe(lags), "<= 40 ms, spread within +-3 ms", "—", withinBudget(lags));
     }
   }
   return report.exitStatus();

@@ -200,8 +200,8 @@ int main(int argc, char** argv) {
               device_open ? "yes" : "NO (the game ran silent)");
   if (!device_open) report.failed("terminal_idle: the game never opened its sound device");
 
-  // The same window with a minimal client in the game's place, once the
-  // sink has wound down (its suspend-on-idle waits 5 s).
+    // The same window with a minimal client in the game's place, once the
+    // sink has wound down (its suspend-on-idle waits 5 s).
 #ifdef ZARN_BENCH_PA_SIMPLE
   std::this_thread::sleep_for(std::chrono::seconds(6));
   const std::string address = server.address();
@@ -214,15 +214,15 @@ int main(int argc, char** argv) {
   client.wait(&client_usage);
   if (countdown >= 0 && baseline.game.seconds > 0) {
     const double base = baseline.percent();
-    report.row("idle CPU, countdown, against a minimal pa_simple client (a tick a second)",
-               zarn::bench::format("%.3f %% (%.2f x the client)", countdown, countdown / base),
-               "within 1.2 x the client",
-               zarn::bench::format("client + server %.3f %% (server %.3f %%; %.1f wakeups/s)", base,
-                                   100 * baseline.server.seconds / baseline.over,
-                                   static_cast<double>(baseline.game.wakeups +
-                                                       baseline.server.wakeups) /
-                                       baseline.over),
-               countdown <= 1.2 * base);
+    report.row(
+        "idle CPU, countdown, against a minimal pa_simple client (a tick a second)",
+        zarn::bench::format("%.3f %% (%.2f x the client)", countdown, countdown / base),
+        "within 1.2 x the client",
+        zarn::bench::format(
+            "client + server %.3f %% (server %.3f %%; %.1f wakeups/s)", base,
+            100 * baseline.server.seconds / baseline.over,
+            static_cast<double>(baseline.game.wakeups + baseline.server.wakeups) / baseline.over),
+        countdown <= 1.2 * base);
   } else {
     report.failed("terminal_idle: the pa_simple baseline did not run");
   }

@@ -38,8 +38,8 @@ constexpr unsigned kBufferMicroseconds = 30000;
 // From a tone's due time to where it is placed: the buffer and the period
 // being written (37.5 ms as asked), at least this.
 constexpr double kLagSeconds = 0.035;
-// How early the console hands the next tone over: with the lag beyond the
-// buffer, the time a run of tones holds while the game's thread is late.
+// How early the console hands the next tone over: the time a run of tones
+// holds while the game's thread waits for a core.
 constexpr double kLeadSeconds = 0.03;
 // The first period after a silence is rendered this long after its tone
 // comes, so that the tones the console hands over straight after it (a run

@@ -74,41 +74,40 @@ const Pulse* loadPulse() {
     void* library = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     static Pulse p;
-    const bool ok =
-           bind(library, "pa_context_connect", &p.context_connect) &&
-           bind(library, "pa_context_disconnect", &p.context_disconnect) &&
-           bind(library, "pa_context_get_state", &p.context_get_state) &&
-           bind(library, "pa_context_new_with_proplist", &p.context_new_with_proplist) &&
-           bind(library, "pa_context_rttime_new", &p.context_rttime_new) &&
-           bind(library, "pa_context_set_state_callback", &p.context_set_state_callback) &&
-           bind(library, "pa_context_unref", &p.context_unref) &&
-           bind(library, "pa_operation_unref", &p.operation_unref) &&
-           bind(library, "pa_proplist_free", &p.proplist_free) &&
-           bind(library, "pa_proplist_new", &p.proplist_new) &&
-           bind(library, "pa_proplist_sets", &p.proplist_sets) &&
-           bind(library, "pa_rtclock_now", &p.rtclock_now) &&
-           bind(library, "pa_stream_connect_playback", &p.stream_connect_playback) &&
-           bind(library, "pa_stream_cork", &p.stream_cork) &&
-           bind(library, "pa_stream_disconnect", &p.stream_disconnect) &&
-           bind(library, "pa_stream_flush", &p.stream_flush) &&
-           bind(library, "pa_stream_get_buffer_attr", &p.stream_get_buffer_attr) &&
-           bind(library, "pa_stream_get_state", &p.stream_get_state) &&
-           bind(library, "pa_stream_new", &p.stream_new) &&
-           bind(library, "pa_stream_set_state_callback", &p.stream_set_state_callback) &&
-           bind(library, "pa_stream_set_write_callback", &p.stream_set_write_callback) &&
-           bind(library, "pa_stream_unref", &p.stream_unref) &&
-           bind(library, "pa_stream_writable_size", &p.stream_writable_size) &&
-           bind(library, "pa_stream_write", &p.stream_write) &&
-           bind(library, "pa_threaded_mainloop_free", &p.threaded_mainloop_free) &&
-           bind(library, "pa_threaded_mainloop_get_api", &p.threaded_mainloop_get_api) &&
-           bind(library, "pa_threaded_mainloop_lock", &p.threaded_mainloop_lock) &&
-           bind(library, "pa_threaded_mainloop_new", &p.threaded_mainloop_new) &&
-           bind(library, "pa_threaded_mainloop_signal", &p.threaded_mainloop_signal) &&
-           bind(library, "pa_threaded_mainloop_start", &p.threaded_mainloop_start) &&
-           bind(library, "pa_threaded_mainloop_stop", &p.threaded_mainloop_stop) &&
-           bind(library, "pa_threaded_mainloop_unlock", &p.threaded_mainloop_unlock) &&
-           bind(library, "pa_threaded_mainloop_wait", &p.threaded_mainloop_wait) &&
-           bind(library, "pa_usec_to_bytes", &p.usec_to_bytes);
+    const bool ok = bind(library, "pa_context_connect", &p.context_connect) &&
+                    bind(library, "pa_context_disconnect", &p.context_disconnect) &&
+                    bind(library, "pa_context_get_state", &p.context_get_state) &&
+                    bind(library, "pa_context_new_with_proplist", &p.context_new_with_proplist) &&
+                    bind(library, "pa_context_rttime_new", &p.context_rttime_new) &&
+                    bind(library, "pa_context_set_state_callback", &p.context_set_state_callback) &&
+                    bind(library, "pa_context_unref", &p.context_unref) &&
+                    bind(library, "pa_operation_unref", &p.operation_unref) &&
+                    bind(library, "pa_proplist_free", &p.proplist_free) &&
+                    bind(library, "pa_proplist_new", &p.proplist_new) &&
+                    bind(library, "pa_proplist_sets", &p.proplist_sets) &&
+                    bind(library, "pa_rtclock_now", &p.rtclock_now) &&
+                    bind(library, "pa_stream_connect_playback", &p.stream_connect_playback) &&
+                    bind(library, "pa_stream_cork", &p.stream_cork) &&
+                    bind(library, "pa_stream_disconnect", &p.stream_disconnect) &&
+                    bind(library, "pa_stream_flush", &p.stream_flush) &&
+                    bind(library, "pa_stream_get_buffer_attr", &p.stream_get_buffer_attr) &&
+                    bind(library, "pa_stream_get_state", &p.stream_get_state) &&
+                    bind(library, "pa_stream_new", &p.stream_new) &&
+                    bind(library, "pa_stream_set_state_callback", &p.stream_set_state_callback) &&
+                    bind(library, "pa_stream_set_write_callback", &p.stream_set_write_callback) &&
+                    bind(library, "pa_stream_unref", &p.stream_unref) &&
+                    bind(library, "pa_stream_writable_size", &p.stream_writable_size) &&
+                    bind(library, "pa_stream_write", &p.stream_write) &&
+                    bind(library, "pa_threaded_mainloop_free", &p.threaded_mainloop_free) &&
+                    bind(library, "pa_threaded_mainloop_get_api", &p.threaded_mainloop_get_api) &&
+                    bind(library, "pa_threaded_mainloop_lock", &p.threaded_mainloop_lock) &&
+                    bind(library, "pa_threaded_mainloop_new", &p.threaded_mainloop_new) &&
+                    bind(library, "pa_threaded_mainloop_signal", &p.threaded_mainloop_signal) &&
+                    bind(library, "pa_threaded_mainloop_start", &p.threaded_mainloop_start) &&
+                    bind(library, "pa_threaded_mainloop_stop", &p.threaded_mainloop_stop) &&
+                    bind(library, "pa_threaded_mainloop_unlock", &p.threaded_mainloop_unlock) &&
+                    bind(library, "pa_threaded_mainloop_wait", &p.threaded_mainloop_wait) &&
+                    bind(library, "pa_usec_to_bytes", &p.usec_to_bytes);
     return ok ? &p : nullptr;
   }();
   return loaded;
@@ -200,7 +199,7 @@ class PulseSound : public Audio {
     LoopLock lock(loop_);
     if (pa->threaded_mainloop_start(loop_) < 0) return false;
     pa_time_event* timer = pa->context_rttime_new(context_, pa->rtclock_now() + kConnectUsec,
-                                                 &PulseSound::onTimeout, this);
+                                                  &PulseSound::onTimeout, this);
     const bool ready = connectStream();
     if (timer != nullptr) pa->threaded_mainloop_get_api(loop_)->time_free(timer);
     return ready;
@@ -214,8 +213,8 @@ class PulseSound : public Audio {
     }
     feed_->place(tone);
     if (corked_ && start_ == nullptr && !feed_->quietFor(0)) {
-      start_ = pa->context_rttime_new(context_, pa->rtclock_now() + kGatherUsec, &PulseSound::onStart,
-                                     this);
+      start_ = pa->context_rttime_new(context_, pa->rtclock_now() + kGatherUsec,
+                                      &PulseSound::onStart, this);
       if (start_ == nullptr) uncork();
     }
   }
@@ -265,7 +264,8 @@ class PulseSound : public Audio {
       buffer_frames_ = got->tlength / sizeof(float);
     }
     const double buffer = static_cast<double>(buffer_frames_) / kRate;
-    feed_ = std::make_unique<ToneFeed>(kRate, std::max(kLagSeconds, buffer + kLagBeyondBufferSeconds));
+    feed_ =
+        std::make_unique<ToneFeed>(kRate, std::max(kLagSeconds, buffer + kLagBeyondBufferSeconds));
     return true;
   }
 
@@ -288,7 +288,7 @@ class PulseSound : public Audio {
     feed_->fill(chunk_.data(), frames,
                 steadySeconds() + static_cast<double>(buffer_frames_) / kRate);
     if (pa->stream_write(stream_, chunk_.data(), frames * sizeof(float), nullptr, 0,
-                        PA_SEEK_RELATIVE) < 0) {
+                         PA_SEEK_RELATIVE) < 0) {
       return;
     }
     if (feed_->quietFor(quietFrames())) {
@@ -346,7 +346,7 @@ class PulseSound : public Audio {
   bool corked_ = true;
   bool failed_ = false;  // the server went away: silence from then on
   bool timed_out_ = false;
-  bool prioritized_ = false;  // the loop's thread asked for real time
+  bool prioritized_ = false;        // the loop's thread asked for real time
   pa_time_event* start_ = nullptr;  // the first buffer after a silence, due
 };
 

@@ -109,7 +109,7 @@ bool soundServerMayRun() {
   };
   if (set("PULSE_SERVER") != nullptr) return true;
   auto socketAt = [](const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
   };
   auto namesServer = [](const std::string& path) {
@@ -130,7 +130,8 @@ bool soundServerMayRun() {
       if (namesServer(std::string(home) + "/.config/pulse/client.conf")) return true;
     }
   }
-  if (const char* runtime = set("PULSE_RUNTIME_PATH")) return socketAt(std::string(runtime) + "/native");
+  if (const char* runtime = set("PULSE_RUNTIME_PATH"))
+    return socketAt(std::string(runtime) + "/native");
   if (const char* runtime = set("XDG_RUNTIME_DIR")) {
     if (socketAt(std::string(runtime) + "/pulse/native")) return true;
   }

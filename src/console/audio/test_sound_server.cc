@@ -212,7 +212,7 @@ void TestSoundServer::startRecording() {
 std::size_t TestSoundServer::recordedFrames() const {
   struct stat st {};
   return ::stat(recording_.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) / sizeof(float)
-                                                : 0;
+                                              : 0;
 }
 
 std::vector<float> TestSoundServer::stopRecording() {
