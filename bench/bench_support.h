@@ -220,8 +220,9 @@ class GameCopy {
 };
 
 // Starts the real program in `folder` on a pseudo-terminal of its own. With
-// `sound` it plays to that server; without, PULSE_SERVER points nowhere (and
-// so does ALSA), so it runs silent.
+// `sound` it plays to that server; without, as on a machine where no server
+// runs: no PULSE_SERVER, an empty runtime folder (and ALSA's configuration
+// nowhere), so it runs silent.
 inline std::function<int()> gameBody(const std::string& folder, const SoundServer* sound) {
   return [folder, sound] {
     if (chdir(folder.c_str()) != 0) return 2;
@@ -229,7 +230,9 @@ inline std::function<int()> gameBody(const std::string& folder, const SoundServe
       setenv("PULSE_SERVER", sound->address().c_str(), 1);
       setenv("XDG_RUNTIME_DIR", sound->runtimeDir().c_str(), 1);
     } else {
-      setenv("PULSE_SERVER", "unix:/nonexistent/zarn-bench", 1);
+      unsetenv("PULSE_SERVER");
+      unsetenv("PULSE_RUNTIME_PATH");
+      setenv("XDG_RUNTIME_DIR", "/nonexistent/zarn-bench", 1);
       setenv("ALSA_CONFIG_PATH", "/nonexistent/zarn-bench", 1);
     }
     setenv("SDL_AUDIODRIVER", "pulseaudio", 1);

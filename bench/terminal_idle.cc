@@ -11,17 +11,28 @@
 // A window starts as soon as the state is drawn, so it includes what the
 // sound server spends winding down after the state's tones (PulseAudio's
 // suspend-on-idle waits 5 s); the countdown's window is the rest of its
-// 13 s, ticks and their tones included.
+// 13 s, ticks and their tones included. The countdown is also held against
+// a minimal pa_simple client playing the same tick once a second to the
+// same server over the same window, measured after the game in the same
+// run: within 1.2 x of it.
 #include <curses.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#ifdef ZARN_BENCH_PA_SIMPLE
+#include <pulse/simple.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench_support.h"
 #include "pty_child.h"
@@ -73,6 +84,31 @@ double naivePercent(const std::function<void()>& wait, double seconds) {
   child.wait(&usage);
   return s.percent();
 }
+
+#ifdef ZARN_BENCH_PA_SIMPLE
+// The countdown's sound the plainest way: a pa_simple client with the
+// server's default buffering that plays the tick (1 tick of 1000 Hz) once a
+// second, draining after each. Runs until killed.
+int paSimpleTicks(const std::string& server) {
+  const pa_sample_spec spec = {PA_SAMPLE_FLOAT32NE, 48000, 1};
+  int error = 0;
+  pa_simple* s = pa_simple_new(server.c_str(), "baseline", PA_STREAM_PLAYBACK, nullptr, "tick",
+                               &spec, nullptr, nullptr, &error);
+  if (s == nullptr) return 1;
+  std::vector<float> tick(static_cast<std::size_t>(48000 / 18.2));
+  const double period = 48000 / 1193182.0 * 1193;  // frames per cycle at 1000 Hz
+  for (std::size_t i = 0; i < tick.size(); ++i) {
+    tick[i] = std::fmod(static_cast<double>(i), period) < period / 2 ? 0.2f : -0.2f;
+  }
+  auto next = zarn::bench::Clock::now();
+  for (;;) {
+    if (pa_simple_write(s, tick.data(), tick.size() * sizeof(float), &error) < 0) return 1;
+    if (pa_simple_drain(s, &error) < 0) return 1;
+    next += std::chrono::seconds(1);
+    std::this_thread::sleep_until(next);
+  }
+}
+#endif
 
 }  // namespace
 
@@ -135,6 +171,7 @@ int main(int argc, char** argv) {
       {"box after the countdown", "", "Press Any Key...", 20, 1e9},
   };
   bool device_open = false;
+  double countdown = -1;
   for (const State& s : states) {
     game.type(s.key);
     if (!zarn::bench::awaitText(game, s.shows, s.draw_time)) {
@@ -146,6 +183,7 @@ int main(int argc, char** argv) {
     device_open = device_open || server.clients() > 0;
     Share share = measureWindow(game, server.pid(), std::min(window, s.longest));
     const double pct = share.percent();
+    if (std::string(s.name) == "countdown") countdown = pct;
     report.row(std::string("idle CPU, ") + s.name + ", game + sound server",
                zarn::bench::format(
                    "%.3f %% (game %.3f %%, server %.3f %%; %.1f wakeups/s)", pct,
@@ -161,5 +199,35 @@ int main(int argc, char** argv) {
   std::printf("sound device open on the server during the run: %s\n",
               device_open ? "yes" : "NO (the game ran silent)");
   if (!device_open) report.failed("terminal_idle: the game never opened its sound device");
+
+    // The same window with a minimal client in the game's place, once the
+    // sink has wound down (its suspend-on-idle waits 5 s).
+#ifdef ZARN_BENCH_PA_SIMPLE
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  const std::string address = server.address();
+  PtyChild client([address] { return paSimpleTicks(address); });
+  std::string sink;
+  client.readFor(1.5, &sink);  // the same lead-in as the game's question
+  const Share baseline = measureWindow(client, server.pid(), std::min(window, 12.0));
+  kill(client.pid(), SIGTERM);
+  struct rusage client_usage = {};
+  client.wait(&client_usage);
+  if (countdown >= 0 && baseline.game.seconds > 0) {
+    const double base = baseline.percent();
+    report.row(
+        "idle CPU, countdown, against a minimal pa_simple client (a tick a second)",
+        zarn::bench::format("%.3f %% (%.2f x the client)", countdown, countdown / base),
+        "within 1.2 x the client",
+        zarn::bench::format(
+            "client + server %.3f %% (server %.3f %%; %.1f wakeups/s)", base,
+            100 * baseline.server.seconds / baseline.over,
+            static_cast<double>(baseline.game.wakeups + baseline.server.wakeups) / baseline.over),
+        countdown <= 1.2 * base);
+  } else {
+    report.failed("terminal_idle: the pa_simple baseline did not run");
+  }
+#else
+  report.failed("terminal_idle: built without libpulse-simple, so no baseline for the countdown");
+#endif
   return report.exitStatus();
 }

@@ -2,13 +2,19 @@
 //
 // A thread of ours writes one period at a time while sound runs; once the
 // last tone has played out it drops the device (what is left is silence)
-// and sleeps until the next tone, so a silent game costs no wakeups.
+// and sleeps until the next tone, so a silent game costs no wakeups. Every
+// tone after a silence is placed kLagSeconds after its due time, beyond what
+// the device holds, so it follows its screen change by a constant amount;
+// the console hands each next tone over kLeadSeconds early, and a run of
+// tones holds while this thread or the game's waits that long for a core.
 //
-// libasound is loaded only when this device is tried, so a game that
-// reaches a sound server never maps it (about 0.25 MB resident).
+// libasound is loaded only when this device is tried and may have a device
+// (alsaMayHaveDevice), so a game that reaches a sound server, or has no
+// sound at all, never maps it (about 0.4 MB resident).
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -25,15 +31,20 @@ namespace zarn {
 namespace {
 
 constexpr unsigned kRate = 48000;
-// The device's whole buffer: small, so a tone sounds within a few
-// milliseconds of its screen change.
-constexpr unsigned kBufferMicroseconds = 10000;
+// The device's whole buffer: the margin against underruns while this
+// thread (or, through a sound server's plugin, the plugin's and the
+// server's) waits for a core.
+constexpr unsigned kBufferMicroseconds = 30000;
+// From a tone's due time to where it is placed: the buffer and the period
+// being written (37.5 ms as asked), at least this.
+constexpr double kLagSeconds = 0.035;
+// How early the console hands the next tone over: the time a run of tones
+// holds while the game's thread waits for a core.
+constexpr double kLeadSeconds = 0.03;
 // The first period after a silence is rendered this long after its tone
 // comes, so that the tones the console hands over straight after it (a run
 // of tones shorter than the buffer) are in it.
 constexpr std::chrono::microseconds kGather{1000};
-// Slack for the game thread or this thread running late.
-constexpr double kSlackSeconds = 0.003;
 
 void dropError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -49,6 +60,7 @@ struct Alsa {
   decltype(&snd_pcm_drop) pcm_drop;
   decltype(&snd_pcm_writei) pcm_writei;
   decltype(&snd_pcm_recover) pcm_recover;
+  decltype(&snd_pcm_delay) pcm_delay;
 };
 
 template <typename F>
@@ -72,7 +84,8 @@ const Alsa* alsa() {
                     bind(library, "snd_pcm_prepare", &a.pcm_prepare) &&
                     bind(library, "snd_pcm_drop", &a.pcm_drop) &&
                     bind(library, "snd_pcm_writei", &a.pcm_writei) &&
-                    bind(library, "snd_pcm_recover", &a.pcm_recover);
+                    bind(library, "snd_pcm_recover", &a.pcm_recover) &&
+                    bind(library, "snd_pcm_delay", &a.pcm_delay);
     return ok ? &a : nullptr;
   }();
   return loaded;
@@ -80,7 +93,7 @@ const Alsa* alsa() {
 
 class AlsaSound : public Audio {
  public:
-  explicit AlsaSound(const Alsa& alsa) : lib_(alsa), feed_(kRate) {}
+  explicit AlsaSound(const Alsa& alsa) : lib_(alsa) {}
 
   ~AlsaSound() override {
     {
@@ -111,6 +124,8 @@ class AlsaSound : public Audio {
     }
     buffer_frames_ = buffer;
     period_frames_ = period;
+    const double queue = static_cast<double>(buffer + period) / kRate;
+    feed_ = std::make_unique<ToneFeed>(kRate, std::max(kLagSeconds, queue));
     writer_ = std::thread([this] { run(); });
     return true;
   }
@@ -118,25 +133,23 @@ class AlsaSound : public Audio {
   void play(const Tone& tone) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (failed_) return;
-    if (!running_) feed_.restart(steadySeconds());
-    feed_.place(tone);
-    if (!running_ && !feed_.quietFor(0)) {
+    if (!running_) feed_->restart(steadySeconds() + std::chrono::duration<double>(kGather).count());
+    feed_->place(tone);
+    if (!running_ && !feed_->quietFor(0)) {
       running_ = true;
       wake_.notify_one();
     }
   }
 
-  double lead() const override {
-    return (static_cast<double>(buffer_frames_) + Synth::kRampSeconds * kRate) / kRate +
-           kSlackSeconds;
-  }
+  double lead() const override { return kLeadSeconds; }
 
-  void drain() override { feed_.drain(quietFrames()); }
+  void drain() override { feed_->drain(quietFrames()); }
 
  private:
   double quietFrames() const { return static_cast<double>(buffer_frames_ + period_frames_); }
 
   void run() {
+    preferRealTime();
     std::vector<float> chunk(period_frames_);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -147,13 +160,18 @@ class AlsaSound : public Audio {
       if (starting) std::this_thread::sleep_for(kGather);
       // Dropped while silent: ready it again (it starts once its buffer is full).
       if (lib_.pcm_state(pcm_) == SND_PCM_STATE_SETUP) lib_.pcm_prepare(pcm_);
-      feed_.fill(chunk.data(), chunk.size(), steadySeconds());
+      // The chunk goes in after what the device holds (once a period of
+      // room opens; a stopped device starts as soon as its buffer is full).
+      snd_pcm_sframes_t held = 0;
+      if (lib_.pcm_delay(pcm_, &held) < 0 || held < 0) held = 0;
+      const double queued = static_cast<double>(held) + static_cast<double>(chunk.size());
+      feed_->fill(chunk.data(), chunk.size(), steadySeconds() + queued / kRate);
       bool ok = writeAll(chunk);
       lock.lock();
       if (!ok) {
         failed_ = true;  // the device went away: silence from then on
         running_ = false;
-      } else if (feed_.quietFor(quietFrames())) {
+      } else if (feed_->quietFor(quietFrames())) {
         lib_.pcm_drop(pcm_);  // only silence is left in it
         running_ = false;
       }
@@ -180,7 +198,7 @@ class AlsaSound : public Audio {
   snd_pcm_t* pcm_ = nullptr;
   snd_pcm_uframes_t buffer_frames_ = 0;
   snd_pcm_uframes_t period_frames_ = 0;
-  ToneFeed feed_;
+  std::unique_ptr<ToneFeed> feed_;  // made once the buffer is known
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -193,6 +211,7 @@ class AlsaSound : public Audio {
 }  // namespace
 
 std::unique_ptr<Audio> openAlsaSound() {
+  if (!alsaMayHaveDevice()) return nullptr;
   const Alsa* library = alsa();
   if (library == nullptr) return nullptr;
   auto sound = std::make_unique<AlsaSound>(*library);

@@ -2,12 +2,17 @@
 // PipeWire serves it too), on libpulse's threaded main loop.
 //
 // Between tones the stream is corked and its buffer flushed, so neither the
-// game nor the server wakes while nothing sounds. The first tone after a
-// silence goes first into the empty buffer as the stream is uncorked (a
-// millisecond later); while sound runs, the server asks for small chunks
-// and keeps about kBufferSeconds queued.
+// game nor the server wakes while nothing sounds. While sound runs, the
+// server keeps its buffer full (about 30 ms) and asks for more as it plays.
+// Every tone after a silence is placed kLagSeconds after its due time (see
+// ToneFeed), a little more than that buffer: the sound follows the screen
+// by the same amount whether the stream was corked or running, and neither
+// a server nor a game thread that runs late on a busy machine breaks a run
+// of tones, since each is handed over kLeadSeconds early.
+#include <dlfcn.h>
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,27 +24,128 @@
 namespace zarn {
 namespace {
 
+// The part of libpulse used here, loaded on first use and kept.
+struct Pulse {
+  decltype(&pa_context_connect) context_connect;
+  decltype(&pa_context_disconnect) context_disconnect;
+  decltype(&pa_context_get_state) context_get_state;
+  decltype(&pa_context_new_with_proplist) context_new_with_proplist;
+  decltype(&pa_context_rttime_new) context_rttime_new;
+  decltype(&pa_context_set_state_callback) context_set_state_callback;
+  decltype(&pa_context_unref) context_unref;
+  decltype(&pa_operation_unref) operation_unref;
+  decltype(&pa_proplist_free) proplist_free;
+  decltype(&pa_proplist_new) proplist_new;
+  decltype(&pa_proplist_sets) proplist_sets;
+  decltype(&pa_rtclock_now) rtclock_now;
+  decltype(&pa_stream_connect_playback) stream_connect_playback;
+  decltype(&pa_stream_cork) stream_cork;
+  decltype(&pa_stream_disconnect) stream_disconnect;
+  decltype(&pa_stream_flush) stream_flush;
+  decltype(&pa_stream_get_buffer_attr) stream_get_buffer_attr;
+  decltype(&pa_stream_get_state) stream_get_state;
+  decltype(&pa_stream_new) stream_new;
+  decltype(&pa_stream_set_state_callback) stream_set_state_callback;
+  decltype(&pa_stream_set_write_callback) stream_set_write_callback;
+  decltype(&pa_stream_unref) stream_unref;
+  decltype(&pa_stream_writable_size) stream_writable_size;
+  decltype(&pa_stream_write) stream_write;
+  decltype(&pa_threaded_mainloop_free) threaded_mainloop_free;
+  decltype(&pa_threaded_mainloop_get_api) threaded_mainloop_get_api;
+  decltype(&pa_threaded_mainloop_lock) threaded_mainloop_lock;
+  decltype(&pa_threaded_mainloop_new) threaded_mainloop_new;
+  decltype(&pa_threaded_mainloop_signal) threaded_mainloop_signal;
+  decltype(&pa_threaded_mainloop_start) threaded_mainloop_start;
+  decltype(&pa_threaded_mainloop_stop) threaded_mainloop_stop;
+  decltype(&pa_threaded_mainloop_unlock) threaded_mainloop_unlock;
+  decltype(&pa_threaded_mainloop_wait) threaded_mainloop_wait;
+  decltype(&pa_usec_to_bytes) usec_to_bytes;
+};
+
+template <typename F>
+bool bind(void* library, const char* name, F* function) {
+  *function = reinterpret_cast<F>(::dlsym(library, name));
+  return *function != nullptr;
+}
+
+// nullptr when libpulse is missing.
+const Pulse* loadPulse() {
+  static const Pulse* const loaded = []() -> const Pulse* {
+    void* library = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static Pulse p;
+    const bool ok = bind(library, "pa_context_connect", &p.context_connect) &&
+                    bind(library, "pa_context_disconnect", &p.context_disconnect) &&
+                    bind(library, "pa_context_get_state", &p.context_get_state) &&
+                    bind(library, "pa_context_new_with_proplist", &p.context_new_with_proplist) &&
+                    bind(library, "pa_context_rttime_new", &p.context_rttime_new) &&
+                    bind(library, "pa_context_set_state_callback", &p.context_set_state_callback) &&
+                    bind(library, "pa_context_unref", &p.context_unref) &&
+                    bind(library, "pa_operation_unref", &p.operation_unref) &&
+                    bind(library, "pa_proplist_free", &p.proplist_free) &&
+                    bind(library, "pa_proplist_new", &p.proplist_new) &&
+                    bind(library, "pa_proplist_sets", &p.proplist_sets) &&
+                    bind(library, "pa_rtclock_now", &p.rtclock_now) &&
+                    bind(library, "pa_stream_connect_playback", &p.stream_connect_playback) &&
+                    bind(library, "pa_stream_cork", &p.stream_cork) &&
+                    bind(library, "pa_stream_disconnect", &p.stream_disconnect) &&
+                    bind(library, "pa_stream_flush", &p.stream_flush) &&
+                    bind(library, "pa_stream_get_buffer_attr", &p.stream_get_buffer_attr) &&
+                    bind(library, "pa_stream_get_state", &p.stream_get_state) &&
+                    bind(library, "pa_stream_new", &p.stream_new) &&
+                    bind(library, "pa_stream_set_state_callback", &p.stream_set_state_callback) &&
+                    bind(library, "pa_stream_set_write_callback", &p.stream_set_write_callback) &&
+                    bind(library, "pa_stream_unref", &p.stream_unref) &&
+                    bind(library, "pa_stream_writable_size", &p.stream_writable_size) &&
+                    bind(library, "pa_stream_write", &p.stream_write) &&
+                    bind(library, "pa_threaded_mainloop_free", &p.threaded_mainloop_free) &&
+                    bind(library, "pa_threaded_mainloop_get_api", &p.threaded_mainloop_get_api) &&
+                    bind(library, "pa_threaded_mainloop_lock", &p.threaded_mainloop_lock) &&
+                    bind(library, "pa_threaded_mainloop_new", &p.threaded_mainloop_new) &&
+                    bind(library, "pa_threaded_mainloop_signal", &p.threaded_mainloop_signal) &&
+                    bind(library, "pa_threaded_mainloop_start", &p.threaded_mainloop_start) &&
+                    bind(library, "pa_threaded_mainloop_stop", &p.threaded_mainloop_stop) &&
+                    bind(library, "pa_threaded_mainloop_unlock", &p.threaded_mainloop_unlock) &&
+                    bind(library, "pa_threaded_mainloop_wait", &p.threaded_mainloop_wait) &&
+                    bind(library, "pa_usec_to_bytes", &p.usec_to_bytes);
+    return ok ? &p : nullptr;
+  }();
+  return loaded;
+}
+
+// Set once libpulse is loaded, before any stream is made.
+const Pulse* pa = nullptr;
+
 constexpr int kRate = 48000;
-// What the server holds ahead of what is heard. A tone after a silence is
-// heard at once whatever this is (it goes first into the flushed buffer);
-// what it sets is the margin against underruns while sound runs.
-constexpr double kBufferSeconds = 0.01;
+// The whole latency asked of the server: the sink takes about a quarter of
+// it ahead of what is heard, and the stream's own buffer the rest (about
+// 30 ms), the margin against underruns while the game's or the server's
+// thread waits for a core. While sound runs, the server asks for about a
+// third of that buffer at a time.
+constexpr double kLatencySeconds = 0.04;
+// From a tone's due time (its screen change) to where it is placed: more
+// than the stream's buffer, so that a tone after a short silence still
+// lands after what is queued.
+constexpr double kLagSeconds = 0.035;
+// The least the lag keeps beyond the buffer (a server granting more).
+constexpr double kLagBeyondBufferSeconds = 0.005;
+// How early the console hands the next tone over: with the lag beyond the
+// buffer, the time a run of tones holds while the game's thread is late.
+constexpr double kLeadSeconds = 0.03;
 // Silence kept flowing after the last tone before corking, beyond the
 // buffer itself, so whatever the server still holds of the tone is heard.
 constexpr double kQuietSeconds = 0.02;
-// Slack for the game thread or the server running late.
-constexpr double kSlackSeconds = 0.003;
 // The first buffer after a silence is rendered this long after its tone
-// comes, so that the tones the console hands over straight after it (a run
-// of tones shorter than the buffer) are in it.
+// comes, so that the tones the console hands over straight after it are in
+// it.
 constexpr pa_usec_t kGatherUsec = 1000;
 // Connecting gives up after this long (a server that accepts and hangs).
 constexpr pa_usec_t kConnectUsec = 2 * PA_USEC_PER_SEC;
 
 class LoopLock {
  public:
-  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-  ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa->threaded_mainloop_lock(loop_); }
+  ~LoopLock() { pa->threaded_mainloop_unlock(loop_); }
   LoopLock(const LoopLock&) = delete;
   LoopLock& operator=(const LoopLock&) = delete;
 
@@ -48,75 +154,74 @@ class LoopLock {
 };
 
 void forget(pa_operation* operation) {
-  if (operation != nullptr) pa_operation_unref(operation);
+  if (operation != nullptr) pa->operation_unref(operation);
 }
 
 class PulseSound : public Audio {
  public:
-  PulseSound() : feed_(kRate) {}
+  PulseSound() = default;
 
   ~PulseSound() override {
     if (loop_ == nullptr) return;
     {
       LoopLock lock(loop_);
-      if (start_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(start_);
+      if (start_ != nullptr) pa->threaded_mainloop_get_api(loop_)->time_free(start_);
       if (stream_ != nullptr) {
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
+        pa->stream_set_write_callback(stream_, nullptr, nullptr);
+        pa->stream_set_state_callback(stream_, nullptr, nullptr);
+        pa->stream_disconnect(stream_);
+        pa->stream_unref(stream_);
       }
       if (context_ != nullptr) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
+        pa->context_set_state_callback(context_, nullptr, nullptr);
+        pa->context_disconnect(context_);
+        pa->context_unref(context_);
       }
     }
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    pa->threaded_mainloop_stop(loop_);
+    pa->threaded_mainloop_free(loop_);
   }
 
   bool open() {
-    loop_ = pa_threaded_mainloop_new();
+    loop_ = pa->threaded_mainloop_new();
     if (loop_ == nullptr) return false;
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Zarnovelle");
-    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
+    pa_proplist* props = pa->proplist_new();
+    pa->proplist_sets(props, PA_PROP_APPLICATION_NAME, "Zarnovelle");
+    pa->proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
     context_ =
-        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Zarnovelle", props);
-    pa_proplist_free(props);
+        pa->context_new_with_proplist(pa->threaded_mainloop_get_api(loop_), "Zarnovelle", props);
+    pa->proplist_free(props);
     if (context_ == nullptr) return false;
-    pa_context_set_state_callback(context_, &PulseSound::onContextState, this);
+    pa->context_set_state_callback(context_, &PulseSound::onContextState, this);
     // Only a server that runs already: the game never starts one.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    if (pa->context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
 
     LoopLock lock(loop_);
-    if (pa_threaded_mainloop_start(loop_) < 0) return false;
-    pa_time_event* timer = pa_context_rttime_new(context_, pa_rtclock_now() + kConnectUsec,
-                                                 &PulseSound::onTimeout, this);
+    if (pa->threaded_mainloop_start(loop_) < 0) return false;
+    pa_time_event* timer = pa->context_rttime_new(context_, pa->rtclock_now() + kConnectUsec,
+                                                  &PulseSound::onTimeout, this);
     const bool ready = connectStream();
-    if (timer != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+    if (timer != nullptr) pa->threaded_mainloop_get_api(loop_)->time_free(timer);
     return ready;
   }
 
   void play(const Tone& tone) override {
     LoopLock lock(loop_);
     if (failed_) return;
-    if (corked_ && start_ == nullptr) feed_.restart(steadySeconds());
-    feed_.place(tone);
-    if (corked_ && start_ == nullptr && !feed_.quietFor(0)) {
-      start_ = pa_context_rttime_new(context_, pa_rtclock_now() + kGatherUsec, &PulseSound::onStart,
-                                     this);
+    if (corked_ && start_ == nullptr) {
+      feed_->restart(steadySeconds() + static_cast<double>(kGatherUsec) / PA_USEC_PER_SEC);
+    }
+    feed_->place(tone);
+    if (corked_ && start_ == nullptr && !feed_->quietFor(0)) {
+      start_ = pa->context_rttime_new(context_, pa->rtclock_now() + kGatherUsec,
+                                      &PulseSound::onStart, this);
       if (start_ == nullptr) uncork();
     }
   }
 
-  double lead() const override {
-    return (static_cast<double>(buffer_frames_) + Synth::kRampSeconds * kRate) / kRate +
-           kSlackSeconds;
-  }
+  double lead() const override { return kLeadSeconds; }
 
-  void drain() override { feed_.drain(quietFrames()); }
+  void drain() override { feed_->drain(quietFrames()); }
 
  private:
   double quietFrames() const { return static_cast<double>(buffer_frames_) + kQuietSeconds * kRate; }
@@ -124,40 +229,43 @@ class PulseSound : public Audio {
   // Under the loop's lock: connects and waits for the stream (or failure).
   bool connectStream() {
     while (!timed_out_) {
-      const pa_context_state_t state = pa_context_get_state(context_);
+      const pa_context_state_t state = pa->context_get_state(context_);
       if (state == PA_CONTEXT_READY) break;
       if (!PA_CONTEXT_IS_GOOD(state)) return false;
-      pa_threaded_mainloop_wait(loop_);
+      pa->threaded_mainloop_wait(loop_);
     }
     if (timed_out_) return false;
 
     const pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, kRate, 1};
-    stream_ = pa_stream_new(context_, "Speaker", &format, nullptr);
+    stream_ = pa->stream_new(context_, "Speaker", &format, nullptr);
     if (stream_ == nullptr) return false;
-    pa_stream_set_state_callback(stream_, &PulseSound::onStreamState, this);
-    pa_stream_set_write_callback(stream_, &PulseSound::onWrite, this);
+    pa->stream_set_state_callback(stream_, &PulseSound::onStreamState, this);
+    pa->stream_set_write_callback(stream_, &PulseSound::onWrite, this);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength =
-        static_cast<uint32_t>(pa_usec_to_bytes(kBufferSeconds * PA_USEC_PER_SEC, &format));
+        static_cast<uint32_t>(pa->usec_to_bytes(kLatencySeconds * PA_USEC_PER_SEC, &format));
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+    if (pa->stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
       return false;
     }
     while (!timed_out_) {
-      const pa_stream_state_t state = pa_stream_get_state(stream_);
+      const pa_stream_state_t state = pa->stream_get_state(stream_);
       if (state == PA_STREAM_READY) break;
       if (!PA_STREAM_IS_GOOD(state)) return false;
-      pa_threaded_mainloop_wait(loop_);
+      pa->threaded_mainloop_wait(loop_);
     }
     if (timed_out_) return false;
-    if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_); got != nullptr) {
+    if (const pa_buffer_attr* got = pa->stream_get_buffer_attr(stream_); got != nullptr) {
       buffer_frames_ = got->tlength / sizeof(float);
     }
+    const double buffer = static_cast<double>(buffer_frames_) / kRate;
+    feed_ =
+        std::make_unique<ToneFeed>(kRate, std::max(kLagSeconds, buffer + kLagBeyondBufferSeconds));
     return true;
   }
 
@@ -165,9 +273,9 @@ class PulseSound : public Audio {
   // stream under way.
   void uncork() {
     corked_ = false;
-    const size_t writable = pa_stream_writable_size(stream_);
+    const size_t writable = pa->stream_writable_size(stream_);
     if (writable != static_cast<size_t>(-1) && writable > 0) write(writable);
-    forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    forget(pa->stream_cork(stream_, 0, nullptr, nullptr));
   }
 
   // Under the loop's lock: renders `bytes` and hands them to the server;
@@ -176,34 +284,40 @@ class PulseSound : public Audio {
     const size_t frames = bytes / sizeof(float);
     if (frames == 0) return;
     chunk_.resize(frames);
-    feed_.fill(chunk_.data(), frames, steadySeconds());
-    if (pa_stream_write(stream_, chunk_.data(), frames * sizeof(float), nullptr, 0,
-                        PA_SEEK_RELATIVE) < 0) {
+    // Once written, the server holds its whole buffer again.
+    feed_->fill(chunk_.data(), frames,
+                steadySeconds() + static_cast<double>(buffer_frames_) / kRate);
+    if (pa->stream_write(stream_, chunk_.data(), frames * sizeof(float), nullptr, 0,
+                         PA_SEEK_RELATIVE) < 0) {
       return;
     }
-    if (feed_.quietFor(quietFrames())) {
+    if (feed_->quietFor(quietFrames())) {
       // What the buffer still holds is silence: drop it, so the next tone
       // starts at once when the stream is uncorked.
-      forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
-      forget(pa_stream_flush(stream_, nullptr, nullptr));
+      forget(pa->stream_cork(stream_, 1, nullptr, nullptr));
+      forget(pa->stream_flush(stream_, nullptr, nullptr));
       corked_ = true;
     }
   }
 
   static void onContextState(pa_context*, void* user) {
     auto* self = static_cast<PulseSound*>(user);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(self->context_))) self->failed_ = true;
-    pa_threaded_mainloop_signal(self->loop_, 0);
+    if (!PA_CONTEXT_IS_GOOD(pa->context_get_state(self->context_))) self->failed_ = true;
+    pa->threaded_mainloop_signal(self->loop_, 0);
   }
 
   static void onStreamState(pa_stream* stream, void* user) {
     auto* self = static_cast<PulseSound*>(user);
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) self->failed_ = true;
-    pa_threaded_mainloop_signal(self->loop_, 0);
+    if (!PA_STREAM_IS_GOOD(pa->stream_get_state(stream))) self->failed_ = true;
+    pa->threaded_mainloop_signal(self->loop_, 0);
   }
 
   static void onWrite(pa_stream*, size_t bytes, void* user) {
     auto* self = static_cast<PulseSound*>(user);
+    if (!self->prioritized_) {
+      preferRealTime();  // this is the main loop's thread
+      self->prioritized_ = true;
+    }
     // Corked, the server still asks to fill the flushed buffer: not yet.
     if (!self->corked_) self->write(bytes);
   }
@@ -219,25 +333,29 @@ class PulseSound : public Audio {
   static void onTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
     auto* self = static_cast<PulseSound*>(user);
     self->timed_out_ = true;
-    pa_threaded_mainloop_signal(self->loop_, 0);
+    pa->threaded_mainloop_signal(self->loop_, 0);
   }
 
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
-  ToneFeed feed_;
+  std::unique_ptr<ToneFeed> feed_;  // made once the buffer is known
   std::vector<float> chunk_;
-  size_t buffer_frames_ = static_cast<size_t>(kBufferSeconds * kRate);
+  size_t buffer_frames_ = 0;  // the stream's buffer, as granted
   // Under the loop's lock.
   bool corked_ = true;
   bool failed_ = false;  // the server went away: silence from then on
   bool timed_out_ = false;
+  bool prioritized_ = false;        // the loop's thread asked for real time
   pa_time_event* start_ = nullptr;  // the first buffer after a silence, due
 };
 
 }  // namespace
 
 std::unique_ptr<Audio> openPulseSound() {
+  if (!soundServerMayRun()) return nullptr;
+  pa = loadPulse();
+  if (pa == nullptr) return nullptr;
   auto sound = std::make_unique<PulseSound>();
   if (!sound->open()) return nullptr;
   return sound;

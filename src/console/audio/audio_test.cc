@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -218,20 +220,79 @@ TEST_P(BackendTest, PlaysTheFanfareWithoutGaps) {
 }
 
 // The board's sweep: 381 tones of a tenth of a tick, each shorter than the
-// device's buffer, then a long one; heard as one unbroken sound of the
-// exact total length.
-TEST_P(BackendTest, PlaysTheBoardSweepInOnePiece) {
-  std::unique_ptr<Audio> audio = openQuietly(GetParam().backend, GetParam().background);
+// device's buffer, then a long one.
+std::vector<std::pair<double, double>> boardSweep() {
   std::vector<std::pair<double, double>> tones;
   for (int hz = 120; hz <= 500; ++hz) tones.push_back({hz, kTick / 10});
   tones.push_back({1000, 5 * kTick});
-  playAsTheConsole(*audio, tones);
+  return tones;
+}
+
+// The sweep is heard as one unbroken sound of the exact total length.
+void expectWholeSweep(const std::vector<float>& samples) {
+  std::vector<SoundSpan> spans = soundSpans(samples, 1e-3f, 64);
+  std::string heard;
+  for (const SoundSpan& span : spans) {
+    heard += " " + std::to_string(static_cast<double>(span.begin) / kRate) + ".." +
+             std::to_string(static_cast<double>(span.end) / kRate) + " s";
+  }
+  ASSERT_EQ(spans.size(), 1u) << "one sound, without gaps; heard" << heard;
+  EXPECT_NEAR(static_cast<double>(spans[0].end - spans[0].begin) / kRate, 43.1 * kTick, 0.001);
+}
+
+TEST_P(BackendTest, PlaysTheBoardSweepInOnePiece) {
+  std::unique_ptr<Audio> audio = openQuietly(GetParam().backend, GetParam().background);
+  playAsTheConsole(*audio, boardSweep());
   audio->drain();
   audio.reset();
-  std::vector<float> samples = server_->stopRecording();
-  std::vector<SoundSpan> spans = soundSpans(samples, 1e-3f, 64);
-  ASSERT_EQ(spans.size(), 1u) << "one sound, without gaps";
-  EXPECT_NEAR(static_cast<double>(spans[0].end - spans[0].begin) / kRate, 43.1 * kTick, 0.001);
+  expectWholeSweep(server_->stopRecording());
+}
+
+// As long as it lives, one process per core this test may run on spins
+// at the test's own priority (a build or a browser beside the game).
+class BusyCores {
+ public:
+  BusyCores() {
+    cpu_set_t cores;
+    const int count = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
+    const pid_t parent = ::getpid();
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(0);
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) children_.push_back(pid);
+    }
+    // Each has started spinning before the sound begins.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ~BusyCores() {
+    for (pid_t pid : children_) ::kill(pid, SIGKILL);
+    for (pid_t pid : children_) ::waitpid(pid, nullptr, 0);
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+  std::size_t size() const { return children_.size(); }
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+// A busy machine must not break the sweep: every core spins while it plays,
+// the game's thread, the device's and the server all competing with them.
+TEST_P(BackendTest, PlaysTheBoardSweepWholeWhileEveryCoreIsBusy) {
+  std::unique_ptr<Audio> audio = openQuietly(GetParam().backend, GetParam().background);
+  {
+    BusyCores busy;
+    ASSERT_GT(busy.size(), 0u);
+    playAsTheConsole(*audio, boardSweep());
+    audio->drain();
+  }
+  audio.reset();
+  expectWholeSweep(server_->stopRecording());
 }
 
 std::vector<Route> serverRoutes() {
@@ -332,6 +393,62 @@ TEST(PulseChild, DISABLED_PlaysUnderAFileSizeLimit) {
   audio.reset();
   // A SIGXFSZ left pending would strike now that the mask is back.
   ::raise(SIGCONT);
+}
+
+// Whether this process has `library` mapped.
+bool mapped(const std::string& library) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find(library) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Where no server can be running, libpulse is never loaded: the child (this
+// program afresh, so nothing loaded it before) opens the device with every
+// place a server is looked for empty.
+TEST(PulseLoadingTest, WithoutAServerLibpulseStaysUnloaded) {
+#ifdef ZARN_HAVE_SDL
+  GTEST_SKIP() << "Debian's SDL2, built in, links libpulse itself";
+#endif
+  char home[] = "/tmp/zarn_no_server_XXXXXX";
+  ASSERT_NE(::mkdtemp(home), nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::unsetenv("PULSE_SERVER");
+    ::unsetenv("PULSE_RUNTIME_PATH");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("PULSE_CLIENTCONFIG", (std::string(home) + "/client.conf").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", home, 1);
+    ::setenv("HOME", home, 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::execl("/proc/self/exe", "zarnovelle_tests", "--gtest_also_run_disabled_tests",
+            "--gtest_filter=PulseChild.DISABLED_NoServerNoLibrary", nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::rmdir(home);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Run only by the test above, in its child.
+TEST(PulseChild, DISABLED_NoServerNoLibrary) {
+  ScopedEnv only("ZARN_AUDIO", "pulse");
+  ASSERT_FALSE(mapped("libpulse"));
+  std::unique_ptr<Audio> audio = Audio::open();
+  EXPECT_EQ(audio->lead(), 0) << "silence";
+  EXPECT_FALSE(mapped("libpulse"));
+}
+
+// With a server, the library is loaded (and then kept).
+TEST_F(PulseTest, WithAServerLibpulseIsLoaded) {
+  std::unique_ptr<Audio> audio = openQuietly("pulse", false);
+  EXPECT_GT(audio->lead(), 0);
+  EXPECT_TRUE(mapped("libpulse.so"));
 }
 
 #endif  // ZARN_HAVE_PULSE

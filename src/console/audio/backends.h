@@ -8,6 +8,20 @@
 
 namespace zarn {
 
+// Whether a sound server may be running for us, by libpulse's own ways to
+// find one: $PULSE_SERVER, a default-server in client.conf, or a socket in
+// $PULSE_RUNTIME_PATH, $XDG_RUNTIME_DIR/pulse, /run/user/UID/pulse or the
+// system-wide /var/run/pulse. Only then is libpulse loaded: a game without
+// a server never maps its libraries. (A server named only on the X display
+// is not looked for.)
+bool soundServerMayRun();
+
+// Whether ALSA may have a device to play on: $ZARN_ALSA_DEVICE, a playback
+// device in /dev/snd, a configuration of one's own ($ALSA_CONFIG_PATH,
+// ~/.asoundrc, /etc/asound.conf), or a sound server for its plugin. Only
+// then is libasound loaded.
+bool alsaMayHaveDevice();
+
 #ifdef ZARN_HAVE_PULSE
 // A running sound server (PulseAudio, or PipeWire's PulseAudio service).
 std::unique_ptr<Audio> openPulseSound();

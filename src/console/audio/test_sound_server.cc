@@ -140,8 +140,9 @@ std::unique_ptr<TestSoundServer> TestSoundServer::start(const Options& options, 
       "--daemonize=no",
       "--exit-idle-time=-1",
       "--use-pid-file=no",
-      "--realtime=no",
-      "--high-priority=no",
+      // As a desktop's server runs (rtkit grants it), where the system lets it.
+      "--realtime=yes",
+      "--high-priority=yes",
       "--log-target=stderr",
       "--load=module-null-sink sink_name=zarn_test format=float32le rate=48000 channels=1 "
       "norewinds=1",
@@ -206,6 +207,12 @@ void TestSoundServer::startRecording() {
   struct stat st {};
   recording_from_ = ::stat(recording_.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
   recording_from_ -= recording_from_ % sizeof(float);
+}
+
+std::size_t TestSoundServer::recordedFrames() const {
+  struct stat st {};
+  return ::stat(recording_.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) / sizeof(float)
+                                              : 0;
 }
 
 std::vector<float> TestSoundServer::stopRecording() {

@@ -43,6 +43,10 @@ class TestSoundServer {
   // it, waiting a little for the recorder to catch up). With record only.
   void startRecording();
   std::vector<float> stopRecording();
+  // Frames in the recording file so far, and where the recording that
+  // stopRecording() returns begins among them.
+  std::size_t recordedFrames() const;
+  std::size_t recordingStart() const { return recording_from_ / sizeof(float); }
 
  private:
   TestSoundServer() = default;

@@ -1,5 +1,9 @@
 #include "console/audio/tone_feed.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -10,6 +14,9 @@ namespace {
 
 // What the softening filter still lets out after a run's closing ramp.
 constexpr double kTailSeconds = 0.001;
+// The real-time priority asked for (of 1..99): above ordinary threads,
+// below what sound servers and the kernel's own take.
+constexpr int kRealTimePriority = 5;
 // drain() gives up when the device takes no frames for this long.
 constexpr double kStallSeconds = 0.5;
 
@@ -19,7 +26,20 @@ double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-ToneFeed::ToneFeed(double rate) : rate_(rate), synth_(rate), timeline_(rate) {}
+void preferRealTime() {
+  int priority = kRealTimePriority;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      limit.rlim_cur > 0) {
+    priority = std::min<int>(priority, static_cast<int>(limit.rlim_cur));
+  }
+  const sched_param param{priority};
+  // Refused without the limit or the privilege: then ordinary it stays.
+  ::pthread_setschedparam(::pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &param);
+}
+
+ToneFeed::ToneFeed(double rate, double lag)
+    : rate_(rate), lag_(lag), synth_(rate), timeline_(rate) {}
 
 bool ToneFeed::place(const Tone& tone) {
   const double now = steadySeconds();
@@ -28,7 +48,7 @@ bool ToneFeed::place(const Tone& tone) {
   // before the console's now. The largest gap seen is thus the best
   // estimate of how far the two clocks stand apart.
   if (std::isfinite(tone.start)) offset_ = std::max(offset_, now - tone.start);
-  const double at = anchor_.load(std::memory_order_acquire) + (tone.start + offset_) * rate_;
+  const double at = anchor_.load(std::memory_order_acquire) + (tone.start + offset_ + lag_) * rate_;
   const double earliest = static_cast<double>(horizon_.load(std::memory_order_acquire));
   Segment segment;
   if (!timeline_.place(tone, at, earliest, &segment)) return true;
@@ -42,15 +62,17 @@ void ToneFeed::publish(std::int64_t horizon, double now) {
   anchor_.store(static_cast<double>(horizon) - now * rate_, std::memory_order_release);
 }
 
-void ToneFeed::fill(float* out, std::size_t frames, double now) {
+void ToneFeed::fill(float* out, std::size_t frames, double heard_at) {
   const std::int64_t first = synth_.position();
   const std::int64_t end = first + static_cast<std::int64_t>(frames);
-  publish(end, now);
+  publish(end, heard_at);
   synth_.render(out, frames);
   rendered_.store(end, std::memory_order_release);
 }
 
-void ToneFeed::restart(double now) { publish(horizon_.load(std::memory_order_acquire), now); }
+void ToneFeed::restart(double heard_at) {
+  publish(horizon_.load(std::memory_order_acquire), heard_at);
+}
 
 bool ToneFeed::quietFor(double frames) const {
   return static_cast<double>(rendered()) >= sound_end_.load(std::memory_order_acquire) + frames;

@@ -2,13 +2,14 @@
 // for a stream that the device fills a chunk at a time.
 //
 // Two clocks meet here. The console gives each tone on its monotonic clock;
-// the device takes frames on its own. Each fill notes the steady time at
-// which the device asked for its chunk, and the device keeps about the same
-// amount queued after every fill, so that moment ties frame numbers to
-// steady time: a tone due then lands straight after the chunk. A tone that
-// follows the previous one is placed straight after it in frames instead,
-// so runs of tones stay exact whatever the two clocks do; only a tone after
-// a silence is placed by the clock.
+// the device takes frames on its own. Each fill says at which steady time
+// the frame after its chunk will be heard (the device's own queue ahead of
+// it counted in), which ties frame numbers to steady time. A tone after a
+// silence is placed by that tie, `lag` after its due time: a constant lag,
+// longer than the device's queue, so the sound follows its screen change by
+// the same amount whether the device was stopped, running or late. A tone
+// that follows the previous one is placed straight after it in frames
+// instead, so runs of tones stay exact whatever the two clocks do.
 //
 // One game thread calls place(); one device thread calls fill(). Devices
 // that stop while silent call restart() (with the device stopped, under
@@ -28,23 +29,31 @@ namespace zarn {
 // Steady seconds (any fixed origin), the clock both sides of a feed use.
 double steadySeconds();
 
+// Gives the calling thread (a device's feeding thread) a modest real-time
+// priority where the system grants one without asking: a RLIMIT_RTPRIO
+// above zero, or the privilege to set it. Elsewhere, and in children it
+// forks, the thread keeps its ordinary scheduling; nothing depends on it.
+void preferRealTime();
+
 class ToneFeed {
  public:
-  explicit ToneFeed(double rate);
+  // `lag`: seconds from a tone's due time to where it is placed.
+  explicit ToneFeed(double rate, double lag = 0);
 
   double rate() const { return rate_; }
+  double lag() const { return lag_; }
 
   // Game thread: schedules `tone` (console clock). Returns false when the
   // tone could not be queued (the ring is full, the caller far ahead).
   bool place(const Tone& tone);
 
-  // Device thread: the device asks for `frames` frames at steady time
-  // `now`; writes them to `out`.
-  void fill(float* out, std::size_t frames, double now);
+  // Device thread: writes the next `frames` frames to `out`; the frame after
+  // them will be heard at steady time `heard_at`.
+  void fill(float* out, std::size_t frames, double heard_at);
 
-  // With the device stopped (nothing queued in it): the next frame plays as
-  // soon as the device starts, which is `now`.
-  void restart(double now);
+  // With the device stopped (nothing queued in it): the next frame will be
+  // heard at steady time `heard_at`, as soon as the device starts.
+  void restart(double heard_at);
 
   // True once everything placed has been rendered and `frames` more of
   // silence after it: the device may stop once that silence has played.
@@ -60,6 +69,7 @@ class ToneFeed {
   void publish(std::int64_t horizon, double now);
 
   const double rate_;
+  const double lag_;
   Synth synth_;
   ToneTimeline timeline_;  // game thread only
 
