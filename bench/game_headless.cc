@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/data_files.h"
 #include "bank/question_bank.h"
 #include "bench_support.h"
 #include "console/headless/headless_platform.h"
@@ -46,7 +47,7 @@ std::string answerAt(const zarn::Screen& s, int pos) {
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : "build/game";
   zarn::MemoryFileSystem files;
-  for (const char* name : {"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"}) {
+  for (const char* name : zarn::kDataFiles) {
     files.files[name] = slurp(folder + "/" + name);
     if (files.files[name].empty()) {
       std::fprintf(stderr, "game_headless: %s/%s is missing or empty\n", folder.c_str(), name);

@@ -91,8 +91,8 @@ void Synth::render(float* out, std::size_t frames) {
     while (queued() > 0 && peek(0).end <= t0) pop();
     double target = 0;
     if (queued() > 0 && peek(0).start < t1) {
-      const double centre = t0 + 0.5;
-      target = std::clamp((runEnd(centre + ramp_frames_) - centre) / ramp_frames_, 0.0, 1.0);
+      const double center = t0 + 0.5;
+      target = std::clamp((runEnd(center + ramp_frames_) - center) / ramp_frames_, 0.0, 1.0);
     }
     envelope_ = std::clamp(target, envelope_ - step, envelope_ + step);
 
