@@ -15,6 +15,7 @@
 
 #include "pty_child.h"
 #include "run_folder.h"
+#include "testing/data_files_test_support.h"
 #include "tmux_harness.h"
 
 namespace zarn::e2e {
@@ -109,7 +110,7 @@ bool sameCells(const TermScreen& a, const TermScreen& b) {
 }
 
 TEST(ColorsE2e, TitleAndCountdownInEachColorMode) {
-  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  RunFolder folder(dataFiles());
   ASSERT_TRUE(folder.ok());
   std::optional<TermScreen> first_title;
   std::string first_marks;
@@ -215,7 +216,7 @@ std::vector<std::string> eraseBackgrounds(const std::string& bytes) {
 // (at the start and before the size notice) is made on black, under every
 // TERM and mode; after the last screen the colours are reset.
 TEST(ColorsE2e, EveryClearIsMadeOnBlackAndTheColorsAreResetAtTheEnd) {
-  RunFolder folder({"monitor.dat", "001.scr", "001.sci", "003.scr", "highscor.sys"});
+  RunFolder folder(dataFiles());
   ASSERT_TRUE(folder.ok());
   const std::string dir = folder.options().working_dir;
   struct Case {
