@@ -60,7 +60,8 @@ void paste(PtyChild& child, const std::string& bytes) {
       }
     }
     if ((p.revents & POLLOUT) != 0) {
-      ssize_t n = write(child.master(), bytes.data() + at, std::min<size_t>(bytes.size() - at, 65536));
+      ssize_t n =
+          write(child.master(), bytes.data() + at, std::min<size_t>(bytes.size() - at, 65536));
       if (n > 0) at += static_cast<size_t>(n);
     }
   }
@@ -205,10 +206,9 @@ int main(int argc, char** argv) {
     struct rusage usage = {};
     naive.wait(&usage);
   }
-  const std::string naive_text = naive_ms < 0 ? "never answered (1 MB of arrows)"
-                                              : zarn::bench::format(
-                                                    "answers after %.0f ms (1 MB of arrows)",
-                                                    naive_ms);
+  const std::string naive_text =
+      naive_ms < 0 ? "never answered (1 MB of arrows)"
+                   : zarn::bench::format("answers after %.0f ms (1 MB of arrows)", naive_ms);
 
   // The name field answers Enter with the saved table, the menu answers Q
   // by ending. Each answer is timed once after the load and once on a game
@@ -253,7 +253,8 @@ int main(int argc, char** argv) {
       if (loaded == 1) {
         if (run.load == kLetters) paste(game, letters);
         if (run.load == kArrows) paste(game, up_down);
-        if (run.load == kFlood) flood(game, repeated(std::string(kDown) + kUp, 16 * 3), flood_seconds);
+        if (run.load == kFlood)
+          flood(game, repeated(std::string(kDown) + kUp, 16 * 3), flood_seconds);
         grown_kb = memoryKb(game.pid(), "VmHWM") - before;
       }
       if (run.at_name) {
@@ -263,8 +264,8 @@ int main(int argc, char** argv) {
       }
     }
     if (ms[0] < 0 || ms[1] < 0) {
-      report.row(std::string(run.what) + ": answer to the next key", "never answered",
-                 "< 100 ms", naive_text, false);
+      report.row(std::string(run.what) + ": answer to the next key", "never answered", "< 100 ms",
+                 naive_text, false);
       continue;
     }
     const double cost = ms[1] - ms[0];

@@ -13,9 +13,9 @@
 #include <map>
 #include <string>
 
+#include "app/data_files.h"
 #include "console/headless/headless_platform.h"
 #include "console/headless/memory_file_system.h"
-#include "app/data_files.h"
 #include "console/keys.h"
 #include "shell/program.h"
 

@@ -67,12 +67,22 @@ TEST(LayersTest, AFolderIncludesFromItselfAndFromLowerLayersOnly) {
     bool is_test = false;
   };
   const Case cases[] = {
-      {"game", "game", true},      {"game", "app", true},       {"shell", "console", true},
-      {"game", "scores", true},    {"app", "game", false},      {"scores", "game", false},
-      {"console", "app", false},   {"errors", "scores", false}, {"scores", "errors", false},
-      {"tools", "console", false}, {"game", "widgets", false},
-      {"game", "testing", false},  {"game", "testing", true, true}, {"testing", "shell", true},
-      {"console", "testing", true, true}, {"shell", "testing", false},
+      {"game", "game", true},
+      {"game", "app", true},
+      {"shell", "console", true},
+      {"game", "scores", true},
+      {"app", "game", false},
+      {"scores", "game", false},
+      {"console", "app", false},
+      {"errors", "scores", false},
+      {"scores", "errors", false},
+      {"tools", "console", false},
+      {"game", "widgets", false},
+      {"game", "testing", false},
+      {"game", "testing", true, true},
+      {"testing", "shell", true},
+      {"console", "testing", true, true},
+      {"shell", "testing", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(includeFault(c.from, c.to, c.is_test).empty(), c.allowed)

@@ -180,7 +180,8 @@ class ShippedImageTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(ShippedImageTest, BuiltFromItsSourceWithAFullScreenHeader) {
   const std::string name = GetParam();
   const std::string bytes = readWholeFile(std::string(ZARN_GAME_DIR) + "/" + name);
-  const std::string source = readWholeFile(std::string(ZARN_SOURCE_DIR) + "/assets/" + name + ".txt");
+  const std::string source =
+      readWholeFile(std::string(ZARN_SOURCE_DIR) + "/assets/" + name + ".txt");
   ASSERT_EQ(bytes.size(), 4007u);
   EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFD);
   EXPECT_EQ(bytes.substr(3, 4), std::string("\x00\x00\xA0\x0F", 4));  // offset 0, length 4000
@@ -224,7 +225,8 @@ TEST(ShippedTitleTest, TitlesLeaveThePromptRowCalmAndMonoUsesGreysOnly) {
   }
   ScreenCells mono;
   std::string error;
-  ASSERT_TRUE(decodeScreenImage(readWholeFile(std::string(ZARN_GAME_DIR) + "/001.sci"), &mono, &error));
+  ASSERT_TRUE(
+      decodeScreenImage(readWholeFile(std::string(ZARN_GAME_DIR) + "/001.sci"), &mono, &error));
   const std::set<int> greys = {0, 7, 8, 15};
   for (const Cell& cell : mono) {
     EXPECT_TRUE(greys.count(attrForeground(cell.attr))) << int(cell.attr);

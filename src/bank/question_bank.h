@@ -9,10 +9,10 @@
 namespace zarn {
 
 struct QuestionEntry {
-  std::string category_heading;                 // capitals, 4..18 characters
-  std::array<std::string, 2> question_lines;    // line 2 may be empty
-  std::array<std::string, 4> answers;           // answer 1 is the correct one
-  std::array<std::string, 2> explanation_lines; // either may be empty
+  std::string category_heading;                  // capitals, 4..18 characters
+  std::array<std::string, 2> question_lines;     // line 2 may be empty
+  std::array<std::string, 4> answers;            // answer 1 is the correct one
+  std::array<std::string, 2> explanation_lines;  // either may be empty
 };
 
 struct QuestionBank {

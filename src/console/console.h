@@ -268,7 +268,7 @@ class Console {
   // written so far.
   std::string file_data_;
   size_t file_base_ = 0;
-  size_t file_pos_ = 0;  // the read position in file_data_
+  size_t file_pos_ = 0;     // the read position in file_data_
   std::string file_piece_;  // the piece read last
 };
 

@@ -17,8 +17,8 @@ inline constexpr int kPathFileAccess = 75;
 // Every code the error screen can show: the constants above, which include
 // all that errorCodeFromErrno gives. The README's and the manual page's
 // lists of codes hold exactly these (error_codes_test.cc checks).
-inline constexpr int kReportedCodes[] = {kIllegalFunctionCall, kOutOfMemory,   kFileNotFound,
-                                         kBadFileMode,         kDiskFull,      kInputPastEnd,
+inline constexpr int kReportedCodes[] = {kIllegalFunctionCall, kOutOfMemory,      kFileNotFound,
+                                         kBadFileMode,         kDiskFull,         kInputPastEnd,
                                          kTooManyFiles,        kPermissionDenied, kPathFileAccess};
 
 // The error code for a system errno value (ENOENT 53, ENOSPC 61, ...).

@@ -1,3 +1,5 @@
+#include "console/posix_file_system.h"
+
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <sys/file.h>
@@ -12,7 +14,6 @@
 #include <thread>
 
 #include "console/file_system.h"
-#include "console/posix_file_system.h"
 
 namespace zarn {
 

@@ -1,3 +1,5 @@
+#include "console/posix_file_system.h"
+
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "console/file_system.h"
-#include "console/posix_file_system.h"
 #include "testing/tmpfs_test_support.h"
 
 namespace zarn {

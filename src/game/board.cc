@@ -6,9 +6,9 @@
 #include "app/glyphs.h"
 #include "app/print.h"
 #include "game/countdown.h"
+#include "game/heading.h"
 #include "game/question.h"
 #include "game/question_pick.h"
-#include "game/heading.h"
 
 namespace zarn {
 

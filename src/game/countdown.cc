@@ -11,7 +11,8 @@ void armCountdown(App& app) {
   Console& c = app.console;
   // setTimer restarts a running timer and timerOn starts a stopped one, so
   // either way the period counts from now.
-  c.setTimer(app.game.tick_count < 1 ? kFirstTickSeconds : kTickSeconds, [&app] { countdownTick(app); });
+  c.setTimer(app.game.tick_count < 1 ? kFirstTickSeconds : kTickSeconds,
+             [&app] { countdownTick(app); });
   c.timerOn();
   app.game.rearm_requested = false;
 }

@@ -1,10 +1,11 @@
+#include "game/countdown.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "game/board.h"
-#include "game/countdown.h"
 #include "game/outcome.h"
 #include "testing/game_test_support.h"
 

@@ -19,7 +19,8 @@ TEST(GameTest, AllHundredAnsweredEndsWithCongratulationsThenResults) {
 
   ASSERT_EQ(game.prompts.size(), 100u);
   ASSERT_EQ(game.boxes.size(), 100u);
-  std::set<float> picked(game.app.game.drawn_questions.begin(), game.app.game.drawn_questions.end());
+  std::set<float> picked(game.app.game.drawn_questions.begin(),
+                         game.app.game.drawn_questions.end());
   EXPECT_EQ(picked.size(), 100u);
   EXPECT_EQ(*picked.begin(), 1);
   EXPECT_EQ(*picked.rbegin(), 100);

@@ -1,9 +1,10 @@
+#include "game/heading.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/heading.h"
 #include "testing/game_test_support.h"
 
 namespace zarn {

@@ -1,3 +1,5 @@
+#include "game/outcome.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "app/print.h"
 #include "console/number_format.h"
 #include "game/board.h"
-#include "game/outcome.h"
 #include "testing/game_test_support.h"
 
 namespace zarn {

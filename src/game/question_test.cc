@@ -1,3 +1,5 @@
+#include "game/question.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "app/center.h"
-#include "game/question.h"
 #include "testing/game_test_support.h"
 
 namespace zarn {

@@ -15,9 +15,7 @@ namespace {
 constexpr const char* kCongratulations = "Congratulations!  You made it on the highscore list!";
 
 // The 18 cells of the name field, as UTF-8.
-std::string fieldText(const Screen& screen) {
-  return cellsAt(screen, 8, 22, 18);
-}
+std::string fieldText(const Screen& screen) { return cellsAt(screen, 8, 22, 18); }
 
 TEST(NameEntryTest, TheFieldBeforeTheFirstKey) {
   ResultsRig rig;
@@ -146,8 +144,7 @@ TEST(NameEntryTest, HandMadeNamesStayInTheirColumnAndAreSavedAsShown) {
             std::string::npos);
   for (int wait = 0; wait < 2; ++wait) {
     const int row = 16 + wait;  // row 6, then row 7 after the insertion
-    EXPECT_EQ(cellsAt(rig.waits[wait], row, 1, 22), "          │ Tab   X   ")
-        << wait;
+    EXPECT_EQ(cellsAt(rig.waits[wait], row, 1, 22), "          │ Tab   X   ") << wait;
   }
   EXPECT_NE(rig.file().find("\r\n" + cursor_moves + "\r\n 500 \r\n"), std::string::npos);
 }
@@ -231,12 +228,12 @@ TEST(NameEntryTest, ASaveByAnotherPlayerMeanwhileIsKept) {
     EXPECT_EQ(rig.file(), tableFile(c.saved));
     EXPECT_TRUE(unlocked_at_prompt);
     for (int r = 1; r <= kHighScoreRows; ++r) {
-        EXPECT_EQ(rig.waits[1].rowBytes(10 + r).substr(12, 5),
-                  (c.saved[r - 1].name + "    ").substr(0, 5))
-            << r;
+      EXPECT_EQ(rig.waits[1].rowBytes(10 + r).substr(12, 5),
+                (c.saved[r - 1].name + "    ").substr(0, 5))
+          << r;
     }
   }
-  }
+}
 
 }  // namespace
 }  // namespace zarn

@@ -12,7 +12,6 @@
 namespace zarn {
 namespace {
 
-
 using Names = std::vector<std::string>;
 
 TEST(StartupTest, AMissingSettingIsTheFirstThingOnScreen) {

@@ -10,7 +10,6 @@
 namespace zarn {
 namespace {
 
-
 bool showsMenu(const Screen& screen) {
   return cellsAt(screen, 6, 24, 28) == "Zarnovelle Trivia Game Vol.1" &&
          cellsAt(screen, 8, 24, 16) == ">(P)lay Game    ";

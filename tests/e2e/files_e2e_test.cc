@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "run_folder.h"
-#include "tmux_harness.h"
 #include "testing/data_files_test_support.h"
+#include "tmux_harness.h"
 
 namespace zarn::e2e {
 namespace {

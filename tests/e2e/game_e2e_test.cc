@@ -15,8 +15,8 @@
 #include "console/cp437.h"
 #include "played_game.h"
 #include "run_folder.h"
-#include "tmux_harness.h"
 #include "testing/data_files_test_support.h"
+#include "tmux_harness.h"
 
 namespace zarn::e2e {
 namespace {
@@ -29,7 +29,9 @@ std::string inside(const TermScreen& t, int row) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool boxShown(const TermScreen& t) { return cellsAt(t, 13, 50, 27) == "║    Press Any Key...     ║"; }
+bool boxShown(const TermScreen& t) {
+  return cellsAt(t, 13, 50, 27) == "║    Press Any Key...     ║";
+}
 
 // The bank entry on screen: its heading on row 6, its question on rows 8-9.
 const QuestionEntry* entryShown(const QuestionBank& bank, const TermScreen& t) {
@@ -47,7 +49,8 @@ const QuestionEntry* entryShown(const QuestionBank& bank, const TermScreen& t) {
 // The position (1..4) at which `answer` is shown, or 0.
 int positionOf(const TermScreen& t, const std::string& answer) {
   for (int p = 1; p <= 4; ++p) {
-    if (cellsAt(t, 10 + p, 6, 3) == std::to_string(p) + ". " && inside(t, 10 + p).substr(3) == answer)
+    if (cellsAt(t, 10 + p, 6, 3) == std::to_string(p) + ". " &&
+        inside(t, 10 + p).substr(3) == answer)
       return p;
   }
   return 0;

@@ -17,8 +17,8 @@
 #include "console/cp437.h"
 #include "played_game.h"
 #include "run_folder.h"
-#include "tmux_harness.h"
 #include "testing/data_files_test_support.h"
+#include "tmux_harness.h"
 
 namespace zarn::e2e {
 namespace {

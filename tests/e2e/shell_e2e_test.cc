@@ -14,9 +14,9 @@
 
 #include "errors/error_screen.h"
 #include "run_folder.h"
+#include "testing/data_files_test_support.h"
 #include "testing/menu_layout_test_support.h"
 #include "tmux_harness.h"
-#include "testing/data_files_test_support.h"
 
 namespace zarn::e2e {
 namespace {

@@ -11,8 +11,8 @@
 #include "console/audio/test_sound_server.h"
 #include "console/audio/wave_analysis.h"
 #include "run_folder.h"
-#include "tmux_harness.h"
 #include "testing/data_files_test_support.h"
+#include "tmux_harness.h"
 
 namespace zarn::e2e {
 namespace {

@@ -17,8 +17,8 @@
 #include "console/cp437.h"
 #include "run_folder.h"
 #include "termcheck_layout.h"
-#include "tmux_harness.h"
 #include "testing/data_files_test_support.h"
+#include "tmux_harness.h"
 
 namespace zarn::e2e {
 namespace {
@@ -375,11 +375,24 @@ TEST(TerminalPlatformE2e, EveryTerminatingSignalRestoresTheTerminalAndEndsByIt) 
     bool orderly;  // false: a fault, handled at once in its handler
   };
   const Case cases[] = {
-      {SIGTERM, true}, {SIGHUP, true},   {SIGQUIT, true}, {SIGPIPE, true},  {SIGUSR1, true},
-      {SIGUSR2, true}, {SIGALRM, true},  {SIGXFSZ, true}, {SIGXCPU, true},  {SIGVTALRM, true},
-      {SIGPROF, true}, {SIGSEGV, false}, {SIGBUS, false}, {SIGABRT, false}, {SIGFPE, false},
+      {SIGTERM, true},
+      {SIGHUP, true},
+      {SIGQUIT, true},
+      {SIGPIPE, true},
+      {SIGUSR1, true},
+      {SIGUSR2, true},
+      {SIGALRM, true},
+      {SIGXFSZ, true},
+      {SIGXCPU, true},
+      {SIGVTALRM, true},
+      {SIGPROF, true},
+      {SIGSEGV, false},
+      {SIGBUS, false},
+      {SIGABRT, false},
+      {SIGFPE, false},
       // No list names these: the platform finds every signal the system has.
-      {SIGPWR, true},  {SIGRTMIN + 1, true},
+      {SIGPWR, true},
+      {SIGRTMIN + 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signo));

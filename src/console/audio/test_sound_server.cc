@@ -135,15 +135,9 @@ std::unique_ptr<TestSoundServer> TestSoundServer::start(const Options& options, 
   server->address_ = "unix:" + socket_path;
 
   std::vector<std::string> argv = {
-      "pulseaudio",
-      "-n",
-      "--daemonize=no",
-      "--exit-idle-time=-1",
-      "--use-pid-file=no",
+      "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
       // As a desktop's server runs (rtkit grants it), where the system lets it.
-      "--realtime=yes",
-      "--high-priority=yes",
-      "--log-target=stderr",
+      "--realtime=yes", "--high-priority=yes", "--log-target=stderr",
       "--load=module-null-sink sink_name=zarn_test format=float32le rate=48000 channels=1 "
       "norewinds=1",
       "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_path};

@@ -471,8 +471,8 @@ bool KeyDecoder::passOver(size_t& at, bool final, std::vector<Key>& keys) {
       case Skip::kCsi:
       case Skip::kSs3: {
         const bool csi = skip_ == Skip::kCsi;
-        const bool more = csi ? ch >= 0x20 && ch <= 0x3F && ch != '$'
-                              : (ch >= '0' && ch <= '9') || ch == ';';
+        const bool more =
+            csi ? ch >= 0x20 && ch <= 0x3F && ch != '$' : (ch >= '0' && ch <= '9') || ch == ';';
         if (more) continue;
         const bool ends = (ch >= 0x40 && ch <= 0x7E) || (csi && ch == '$');
         skip_ = Skip::kNone;
