@@ -63,29 +63,23 @@ struct Alsa {
   decltype(&snd_pcm_delay) pcm_delay;
 };
 
-template <typename F>
-bool bind(void* library, const char* name, F* function) {
-  *function = reinterpret_cast<F>(::dlsym(library, name));
-  return *function != nullptr;
-}
-
 // Loaded once, on first use, and kept; nullptr when libasound is missing.
 const Alsa* alsa() {
   static const Alsa* const loaded = []() -> const Alsa* {
     void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     static Alsa a;
-    const bool ok = bind(library, "snd_lib_error_set_handler", &a.lib_error_set_handler) &&
-                    bind(library, "snd_pcm_open", &a.pcm_open) &&
-                    bind(library, "snd_pcm_set_params", &a.pcm_set_params) &&
-                    bind(library, "snd_pcm_get_params", &a.pcm_get_params) &&
-                    bind(library, "snd_pcm_close", &a.pcm_close) &&
-                    bind(library, "snd_pcm_state", &a.pcm_state) &&
-                    bind(library, "snd_pcm_prepare", &a.pcm_prepare) &&
-                    bind(library, "snd_pcm_drop", &a.pcm_drop) &&
-                    bind(library, "snd_pcm_writei", &a.pcm_writei) &&
-                    bind(library, "snd_pcm_recover", &a.pcm_recover) &&
-                    bind(library, "snd_pcm_delay", &a.pcm_delay);
+    const bool ok = bindSymbol(library, "snd_lib_error_set_handler", &a.lib_error_set_handler) &&
+                    bindSymbol(library, "snd_pcm_open", &a.pcm_open) &&
+                    bindSymbol(library, "snd_pcm_set_params", &a.pcm_set_params) &&
+                    bindSymbol(library, "snd_pcm_get_params", &a.pcm_get_params) &&
+                    bindSymbol(library, "snd_pcm_close", &a.pcm_close) &&
+                    bindSymbol(library, "snd_pcm_state", &a.pcm_state) &&
+                    bindSymbol(library, "snd_pcm_prepare", &a.pcm_prepare) &&
+                    bindSymbol(library, "snd_pcm_drop", &a.pcm_drop) &&
+                    bindSymbol(library, "snd_pcm_writei", &a.pcm_writei) &&
+                    bindSymbol(library, "snd_pcm_recover", &a.pcm_recover) &&
+                    bindSymbol(library, "snd_pcm_delay", &a.pcm_delay);
     return ok ? &a : nullptr;
   }();
   return loaded;

@@ -62,52 +62,47 @@ struct Pulse {
   decltype(&pa_usec_to_bytes) usec_to_bytes;
 };
 
-template <typename F>
-bool bind(void* library, const char* name, F* function) {
-  *function = reinterpret_cast<F>(::dlsym(library, name));
-  return *function != nullptr;
-}
-
 // nullptr when libpulse is missing.
 const Pulse* loadPulse() {
   static const Pulse* const loaded = []() -> const Pulse* {
     void* library = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     static Pulse p;
-    const bool ok = bind(library, "pa_context_connect", &p.context_connect) &&
-                    bind(library, "pa_context_disconnect", &p.context_disconnect) &&
-                    bind(library, "pa_context_get_state", &p.context_get_state) &&
-                    bind(library, "pa_context_new_with_proplist", &p.context_new_with_proplist) &&
-                    bind(library, "pa_context_rttime_new", &p.context_rttime_new) &&
-                    bind(library, "pa_context_set_state_callback", &p.context_set_state_callback) &&
-                    bind(library, "pa_context_unref", &p.context_unref) &&
-                    bind(library, "pa_operation_unref", &p.operation_unref) &&
-                    bind(library, "pa_proplist_free", &p.proplist_free) &&
-                    bind(library, "pa_proplist_new", &p.proplist_new) &&
-                    bind(library, "pa_proplist_sets", &p.proplist_sets) &&
-                    bind(library, "pa_rtclock_now", &p.rtclock_now) &&
-                    bind(library, "pa_stream_connect_playback", &p.stream_connect_playback) &&
-                    bind(library, "pa_stream_cork", &p.stream_cork) &&
-                    bind(library, "pa_stream_disconnect", &p.stream_disconnect) &&
-                    bind(library, "pa_stream_flush", &p.stream_flush) &&
-                    bind(library, "pa_stream_get_buffer_attr", &p.stream_get_buffer_attr) &&
-                    bind(library, "pa_stream_get_state", &p.stream_get_state) &&
-                    bind(library, "pa_stream_new", &p.stream_new) &&
-                    bind(library, "pa_stream_set_state_callback", &p.stream_set_state_callback) &&
-                    bind(library, "pa_stream_set_write_callback", &p.stream_set_write_callback) &&
-                    bind(library, "pa_stream_unref", &p.stream_unref) &&
-                    bind(library, "pa_stream_writable_size", &p.stream_writable_size) &&
-                    bind(library, "pa_stream_write", &p.stream_write) &&
-                    bind(library, "pa_threaded_mainloop_free", &p.threaded_mainloop_free) &&
-                    bind(library, "pa_threaded_mainloop_get_api", &p.threaded_mainloop_get_api) &&
-                    bind(library, "pa_threaded_mainloop_lock", &p.threaded_mainloop_lock) &&
-                    bind(library, "pa_threaded_mainloop_new", &p.threaded_mainloop_new) &&
-                    bind(library, "pa_threaded_mainloop_signal", &p.threaded_mainloop_signal) &&
-                    bind(library, "pa_threaded_mainloop_start", &p.threaded_mainloop_start) &&
-                    bind(library, "pa_threaded_mainloop_stop", &p.threaded_mainloop_stop) &&
-                    bind(library, "pa_threaded_mainloop_unlock", &p.threaded_mainloop_unlock) &&
-                    bind(library, "pa_threaded_mainloop_wait", &p.threaded_mainloop_wait) &&
-                    bind(library, "pa_usec_to_bytes", &p.usec_to_bytes);
+    const bool ok =
+        bindSymbol(library, "pa_context_connect", &p.context_connect) &&
+        bindSymbol(library, "pa_context_disconnect", &p.context_disconnect) &&
+        bindSymbol(library, "pa_context_get_state", &p.context_get_state) &&
+        bindSymbol(library, "pa_context_new_with_proplist", &p.context_new_with_proplist) &&
+        bindSymbol(library, "pa_context_rttime_new", &p.context_rttime_new) &&
+        bindSymbol(library, "pa_context_set_state_callback", &p.context_set_state_callback) &&
+        bindSymbol(library, "pa_context_unref", &p.context_unref) &&
+        bindSymbol(library, "pa_operation_unref", &p.operation_unref) &&
+        bindSymbol(library, "pa_proplist_free", &p.proplist_free) &&
+        bindSymbol(library, "pa_proplist_new", &p.proplist_new) &&
+        bindSymbol(library, "pa_proplist_sets", &p.proplist_sets) &&
+        bindSymbol(library, "pa_rtclock_now", &p.rtclock_now) &&
+        bindSymbol(library, "pa_stream_connect_playback", &p.stream_connect_playback) &&
+        bindSymbol(library, "pa_stream_cork", &p.stream_cork) &&
+        bindSymbol(library, "pa_stream_disconnect", &p.stream_disconnect) &&
+        bindSymbol(library, "pa_stream_flush", &p.stream_flush) &&
+        bindSymbol(library, "pa_stream_get_buffer_attr", &p.stream_get_buffer_attr) &&
+        bindSymbol(library, "pa_stream_get_state", &p.stream_get_state) &&
+        bindSymbol(library, "pa_stream_new", &p.stream_new) &&
+        bindSymbol(library, "pa_stream_set_state_callback", &p.stream_set_state_callback) &&
+        bindSymbol(library, "pa_stream_set_write_callback", &p.stream_set_write_callback) &&
+        bindSymbol(library, "pa_stream_unref", &p.stream_unref) &&
+        bindSymbol(library, "pa_stream_writable_size", &p.stream_writable_size) &&
+        bindSymbol(library, "pa_stream_write", &p.stream_write) &&
+        bindSymbol(library, "pa_threaded_mainloop_free", &p.threaded_mainloop_free) &&
+        bindSymbol(library, "pa_threaded_mainloop_get_api", &p.threaded_mainloop_get_api) &&
+        bindSymbol(library, "pa_threaded_mainloop_lock", &p.threaded_mainloop_lock) &&
+        bindSymbol(library, "pa_threaded_mainloop_new", &p.threaded_mainloop_new) &&
+        bindSymbol(library, "pa_threaded_mainloop_signal", &p.threaded_mainloop_signal) &&
+        bindSymbol(library, "pa_threaded_mainloop_start", &p.threaded_mainloop_start) &&
+        bindSymbol(library, "pa_threaded_mainloop_stop", &p.threaded_mainloop_stop) &&
+        bindSymbol(library, "pa_threaded_mainloop_unlock", &p.threaded_mainloop_unlock) &&
+        bindSymbol(library, "pa_threaded_mainloop_wait", &p.threaded_mainloop_wait) &&
+        bindSymbol(library, "pa_usec_to_bytes", &p.usec_to_bytes);
     return ok ? &p : nullptr;
   }();
   return loaded;

@@ -2,6 +2,8 @@
 // device cannot be had. Audio::open() tries them in turn.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <memory>
 
 #include "console/audio/audio.h"
@@ -21,6 +23,14 @@ bool soundServerMayRun();
 // ~/.asoundrc, /etc/asound.conf), or a sound server for its plugin. Only
 // then is libasound loaded.
 bool alsaMayHaveDevice();
+
+// Points *function at `name` in a library that dlopen() gave; false where
+// the library lacks it. For the backends whose library is loaded on demand.
+template <typename F>
+bool bindSymbol(void* library, const char* name, F* function) {
+  *function = reinterpret_cast<F>(::dlsym(library, name));
+  return *function != nullptr;
+}
 
 #ifdef ZARN_HAVE_PULSE
 // A running sound server (PulseAudio, or PipeWire's PulseAudio service).
