@@ -453,16 +453,24 @@ double clockValue(const TermScreen& s) {
   return row.rfind("Clock ", 0) == 0 ? std::atof(row.c_str() + 6) : -1;
 }
 
+// Waits for the clock to tick past its first second and returns the time it
+// shows then: the moment right after a tick, within a small part of a
+// second. -1 when the clock never got there.
+double rightAfterATick(TmuxSession& s) {
+  if (!s.waitFor([](const TermScreen& t) { return clockValue(t) >= 1; })) return -1;
+  double before_tick = clockValue(s.screen());
+  if (!s.waitFor([&](const TermScreen& t) { return clockValue(t) != before_tick; })) return -1;
+  return clockValue(s.screen());
+}
+
 TEST(TerminalPlatformE2e, CtrlZHandsTheTerminalBackAndFgRepaints) {
   Started p;
   startAndWait(p.session);
   TmuxSession& s = p.session;
   // Stop right after a tick, so that the clock shows the time of the stop
   // within a small part of a second.
-  ASSERT_TRUE(s.waitFor([](const TermScreen& t) { return clockValue(t) >= 1; }));
-  double before_tick = clockValue(s.screen());
-  ASSERT_TRUE(s.waitFor([&](const TermScreen& t) { return clockValue(t) != before_tick; }));
-  double stopped_at = clockValue(s.screen());
+  double stopped_at = rightAfterATick(s);
+  ASSERT_GE(stopped_at, 1) << "the clock never ticked";
   EXPECT_EQ(s.paneFormat("#{keypad_flag} #{cursor_flag} #{alternate_on}"), "1 0 1");
   s.sendKeys({"C-z"});
   ASSERT_TRUE(s.waitForNoText(kReady)) << "the game screen should give way to the shell's";
@@ -524,10 +532,8 @@ TEST(TerminalPlatformE2e, ASmallWindowStopsTheClockAndDropsTheKeys) {
   Started p;
   startAndWait(p.session);
   TmuxSession& s = p.session;
-  ASSERT_TRUE(s.waitFor([](const TermScreen& t) { return clockValue(t) >= 1; }));
-  double before_tick = clockValue(s.screen());
-  ASSERT_TRUE(s.waitFor([&](const TermScreen& t) { return clockValue(t) != before_tick; }));
-  double small_at = clockValue(s.screen());
+  double small_at = rightAfterATick(s);
+  ASSERT_GE(small_at, 1) << "the clock never ticked";
   s.resize(60, 20);
   ASSERT_TRUE(s.waitForText("Please enlarge the window")) << s.screen().text();
   // Centred: seven lines in 20 rows, 25 characters in 60 columns.
