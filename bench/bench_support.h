@@ -210,8 +210,8 @@ class SoundServer {
 
  private:
   int pactlLines(const char* what) const {
-    const std::string cmd = "PULSE_SERVER='" + address() + "' pactl list short " + what +
-                            " 2>/dev/null";
+    const std::string cmd =
+        "PULSE_SERVER='" + address() + "' pactl list short " + what + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (p == nullptr) return -1;
     int lines = 0;
@@ -322,9 +322,9 @@ class SoundServer {
             {"PULSE_RUNTIME_PATH", ""},
             {"DISPLAY", ""},
             {"WAYLAND_DISPLAY", ""}};
-    pid_t dbus = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                        "--address=unix:path=" + bus},
-                       "dbus.log");
+    pid_t dbus =
+        spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus},
+              "dbus.log");
     if (dbus <= 0 || !awaitPath(bus, dbus, 5)) {
       fail("dbus-daemon did not start (is dbus installed?)", "dbus.log");
       return;

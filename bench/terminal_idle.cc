@@ -228,16 +228,15 @@ void againstClient(const zarn::bench::SoundServer& server, double countdown, dou
   }
   const double base = baseline.percent();
   const std::string on = name_server ? std::string(" on ") + server.name() : std::string();
-  report.row("idle CPU, countdown" + on +
-                 ", against a minimal pa_simple client (a tick a second)",
-             zarn::bench::format("%.3f %% (%.2f x the client)", countdown, countdown / base),
-             "within 1.2 x the client",
-             zarn::bench::format(
-                 "client + server %.3f %% (server %.3f %%; %.1f wakeups/s)", base,
-                 100 * baseline.server.seconds / baseline.over,
-                 static_cast<double>(baseline.game.wakeups + baseline.server.wakeups) /
-                     baseline.over),
-             countdown <= 1.2 * base);
+  report.row(
+      "idle CPU, countdown" + on + ", against a minimal pa_simple client (a tick a second)",
+      zarn::bench::format("%.3f %% (%.2f x the client)", countdown, countdown / base),
+      "within 1.2 x the client",
+      zarn::bench::format(
+          "client + server %.3f %% (server %.3f %%; %.1f wakeups/s)", base,
+          100 * baseline.server.seconds / baseline.over,
+          static_cast<double>(baseline.game.wakeups + baseline.server.wakeups) / baseline.over),
+      countdown <= 1.2 * base);
 #else
   (void)server;
   (void)countdown;
