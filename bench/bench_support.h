@@ -245,6 +245,7 @@ class SoundServer {
       std::freopen(log_path.c_str(), "w", stderr);
       execvp(args[0], args.data());
       std::fprintf(stderr, "cannot run %s\n", args[0]);
+      std::fflush(stderr);
       _exit(127);
     }
     if (pid > 0) started_.push_back(pid);
