@@ -144,18 +144,6 @@ inline void stopProcess(pid_t pid, double seconds = 3) {
   waitpid(pid, nullptr, 0);
 }
 
-// Waits up to `seconds` for `path` to appear; false when it did not or when
-// `pid` ended first.
-inline bool awaitPath(const std::string& path, pid_t pid, double seconds) {
-  for (int i = 0; i < static_cast<int>(seconds * 40); ++i) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) return true;
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
-}
-
 // A sound server with a null sink named "bench", in a runtime folder of its
 // own: the game plays into it as into any sound server, and the CPU time of
 // all its processes is counted. Either a PulseAudio daemon, or PipeWire
@@ -252,6 +240,26 @@ class SoundServer {
     return pid;
   }
 
+  // Whether `pid` has ended; once reaped, it is no longer ours to stop.
+  bool ended(pid_t pid) {
+    if (pid <= 0) return true;
+    if (waitpid(pid, nullptr, WNOHANG) != pid) return false;
+    started_.erase(std::remove(started_.begin(), started_.end(), pid), started_.end());
+    return true;
+  }
+
+  // Waits up to `seconds` for `path` to appear; false when it did not or
+  // when `pid` ended first.
+  bool awaitPath(const std::string& path, pid_t pid, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 40); ++i) {
+      struct stat st;
+      if (stat(path.c_str(), &st) == 0) return true;
+      if (ended(pid)) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
   // Records why it failed: `what`, and the last lines of its log.
   void fail(const std::string& what, const std::string& log) {
     why_ = what;
@@ -346,7 +354,7 @@ class SoundServer {
     bool managed = false;
     bool sink = false;
     for (int i = 0; i < 100 && !(managed && sink); ++i) {
-      if (session <= 0 || waitpid(session, nullptr, WNOHANG) == session) break;
+      if (ended(session)) break;
       managed = managed || pactlHas("clients", "wireplumber");
       sink = sink || pactlHas("sinks", "bench");
       if (!(managed && sink)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
