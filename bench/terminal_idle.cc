@@ -14,7 +14,10 @@
 // 13 s, ticks and their tones included. The countdown is also held against
 // a minimal pa_simple client playing the same tick once a second to the
 // same server over the same window, measured after the game in the same
-// run: within 1.2 x of it.
+// run: within 1.2 x of it. Then the countdown and its client once more on
+// PipeWire's pulse service (pipewire, wireplumber and pipewire-pulse of the
+// benchmark's own, the CPU of all three counted as the server's); where
+// PipeWire is missing or does not start, that half fails and says why.
 #include <curses.h>
 #include <poll.h>
 #include <signal.h>
@@ -50,18 +53,27 @@ struct Share {
   double percent() const { return 100 * (game.seconds + server.seconds) / over; }
 };
 
-// The CPU of `game` and `server` (when there is one) over `seconds`, while
-// whatever the game writes is read away.
-Share measureWindow(PtyChild& game, pid_t server, double seconds) {
+// The CPU of `game` and of the `server` processes (none, or all of a sound
+// server's) over `seconds`, while whatever the game writes is read away.
+Share measureWindow(PtyChild& game, const std::vector<pid_t>& server, double seconds) {
+  auto serverUse = [&server] {
+    CpuUse sum;
+    for (pid_t pid : server) {
+      const CpuUse u = cpuUse(pid);
+      sum.seconds += u.seconds;
+      sum.wakeups += u.wakeups;
+    }
+    return sum;
+  };
   CpuUse g0 = cpuUse(game.pid());
-  CpuUse s0 = server > 0 ? cpuUse(server) : CpuUse{};
+  CpuUse s0 = serverUse();
   auto t0 = zarn::bench::Clock::now();
   std::string sink;
   game.readFor(seconds, &sink);
   Share share;
   share.over = std::chrono::duration<double>(zarn::bench::Clock::now() - t0).count();
   share.game = cpuUse(game.pid()) - g0;
-  if (server > 0) share.server = cpuUse(server) - s0;
+  share.server = serverUse() - s0;
   return share;
 }
 
@@ -78,7 +90,7 @@ double naivePercent(const std::function<void()>& wait, double seconds) {
   if (!child.ok()) return -1;
   std::string out;
   child.readFor(0.3, &out);  // past its start
-  Share s = measureWindow(child, -1, seconds);
+  Share s = measureWindow(child, {}, seconds);
   child.type("x");
   struct rusage usage = {};
   child.wait(&usage);
@@ -109,6 +121,130 @@ int paSimpleTicks(const std::string& server) {
   }
 }
 #endif
+
+// One run of the real game on `server`: the title, the menu, a question's
+// countdown and the box after it, then Q. Each state is measured when
+// `every_state` holds, else only the countdown; a row for each. The
+// countdown's share of a core, or -1 when the run failed (said in the
+// report).
+double playStates(const zarn::bench::SoundServer& server, const std::string& folder,
+                  bool every_state, double window, const std::string& naive,
+                  zarn::bench::Report& report) {
+  const std::string who = std::string("terminal_idle (") + server.name() + "): ";
+  const std::string on = every_state ? "" : std::string(", on ") + server.name();
+  zarn::bench::GameCopy game_folder(folder);
+  if (!game_folder.ok()) {
+    report.failed(who + "no game in " + folder);
+    return -1;
+  }
+  PtyChild game(zarn::bench::gameBody(game_folder.path(), &server));
+  if (!game.ok()) {
+    report.failed(who + "forkpty failed");
+    return -1;
+  }
+
+  struct State {
+    const char* name;
+    const char* key;    // typed to reach the state
+    const char* shows;  // what the state has on screen once drawn
+    double draw_time;   // the longest it may take to get there
+    double longest;     // the longest window the state lasts for
+  };
+  const State states[] = {
+      {"title, prompt shown", "", "Press any key...", 8, 1e9},
+      {"menu", " ", "(Q)uit to DOS", 5, 1e9},
+      {"countdown", "p", "Enter Answer (1-4)?", 10, 12},
+      {"box after the countdown", "", "Press Any Key...", 20, 1e9},
+  };
+  bool device_open = false;
+  double countdown = -1;
+  for (const State& s : states) {
+    const bool is_countdown = std::string(s.name) == "countdown";
+    game.type(s.key);
+    if (!zarn::bench::awaitText(game, s.shows, s.draw_time)) {
+      report.failed(who + "the game never showed \"" + s.shows + "\"");
+      return -1;
+    }
+    std::string sink;
+    game.readUntilQuiet(0.3, 3, &sink);  // the rest of its drawing and tones
+    // Its stream: a client of PulseAudio; on PipeWire, whose own processes
+    // are clients too, a playback stream.
+    device_open = device_open || (every_state ? server.clients() > 0 : server.streams() > 0);
+    if (!every_state && !is_countdown) {
+      // Unmeasured, but as long as when measured: the countdown starts
+      // after the same lead-in either way.
+      if (countdown < 0) game.readFor(std::min(window, s.longest), &sink);
+      continue;
+    }
+    Share share = measureWindow(game, server.pids(), std::min(window, s.longest));
+    const double pct = share.percent();
+    if (is_countdown) countdown = pct;
+    report.row(std::string("idle CPU, ") + s.name + ", game + sound server" + on,
+               zarn::bench::format(
+                   "%.3f %% (game %.3f %%, server %.3f %%; %.1f wakeups/s)", pct,
+                   100 * share.game.seconds / share.over, 100 * share.server.seconds / share.over,
+                   static_cast<double>(share.game.wakeups + share.server.wakeups) / share.over),
+               "< 0.2 %", naive, pct < 0.2);
+  }
+  game.type("q");  // Q at the box ends the program
+  struct rusage usage = {};
+  int status = game.wait(&usage);
+  if (status != 0) report.failed(who + "the game ended with status " + std::to_string(status));
+  std::printf("sound device open on %s during the run: %s\n", server.name(),
+              device_open ? "yes" : "NO (the game ran silent)");
+  if (!device_open) {
+    report.failed(who + "the game never opened its sound device");
+    return -1;
+  }
+  return countdown;
+}
+
+// The countdown's window with a minimal client in the game's place, on the
+// same server, once its sink has wound down (PulseAudio's suspend-on-idle
+// and PipeWire's session manager both wait 5 s): a row holding `countdown`
+// within 1.2 x of it.
+void againstClient(const zarn::bench::SoundServer& server, double countdown, double window,
+                   bool name_server, zarn::bench::Report& report) {
+  const std::string who = std::string("terminal_idle (") + server.name() + "): ";
+#ifdef ZARN_BENCH_PA_SIMPLE
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  const std::string address = server.address();
+  PtyChild client([address] { return paSimpleTicks(address); });
+  std::string sink;
+  client.readFor(1.5, &sink);  // the same lead-in as the game's question
+  const bool playing = server.streams() > 0;
+  const Share baseline = measureWindow(client, server.pids(), std::min(window, 12.0));
+  kill(client.pid(), SIGTERM);
+  struct rusage client_usage = {};
+  const int status = client.wait(&client_usage);
+  if (!playing || status != 128 + SIGTERM) {
+    report.failed(who + "the pa_simple baseline did not play (exit status " +
+                  std::to_string(status) + ")");
+    return;
+  }
+  if (countdown < 0 || baseline.game.seconds <= 0) {
+    report.failed(who + "no countdown to hold against the pa_simple baseline");
+    return;
+  }
+  const double base = baseline.percent();
+  const std::string on = name_server ? std::string(" on ") + server.name() : std::string();
+  report.row(
+      "idle CPU, countdown" + on + ", against a minimal pa_simple client (a tick a second)",
+      zarn::bench::format("%.3f %% (%.2f x the client)", countdown, countdown / base),
+      "within 1.2 x the client",
+      zarn::bench::format(
+          "client + server %.3f %% (server %.3f %%; %.1f wakeups/s)", base,
+          100 * baseline.server.seconds / baseline.over,
+          static_cast<double>(baseline.game.wakeups + baseline.server.wakeups) / baseline.over),
+      countdown <= 1.2 * base);
+#else
+  (void)server;
+  (void)countdown;
+  (void)window;
+  (void)name_server;
+  report.failed(who + "built without libpulse-simple, so no baseline for the countdown");
+#endif
+}
 
 }  // namespace
 
@@ -141,93 +277,27 @@ int main(int argc, char** argv) {
   const std::string naive = zarn::bench::format(
       "busy poll %.1f %%, timeout(10) %.2f %%, blocking poll %.3f %%", busy, timeout10, blocking);
 
-  zarn::bench::SoundServer server;
-  if (!server.ok()) {
-    report.failed("terminal_idle: no sound server (is pulseaudio installed?)");
-    return report.exitStatus();
-  }
-  zarn::bench::GameCopy game_folder(folder);
-  if (!game_folder.ok()) {
-    report.failed("terminal_idle: no game in " + folder);
-    return report.exitStatus();
-  }
-  PtyChild game(zarn::bench::gameBody(game_folder.path(), &server));
-  if (!game.ok()) {
-    report.failed("terminal_idle: forkpty failed");
-    return report.exitStatus();
-  }
-
-  struct State {
-    const char* name;
-    const char* key;    // typed to reach the state
-    const char* shows;  // what the state has on screen once drawn
-    double draw_time;   // the longest it may take to get there
-    double longest;     // the longest window the state lasts for
-  };
-  const State states[] = {
-      {"title, prompt shown", "", "Press any key...", 8, 1e9},
-      {"menu", " ", "(Q)uit to DOS", 5, 1e9},
-      {"countdown", "p", "Enter Answer (1-4)?", 10, 12},
-      {"box after the countdown", "", "Press Any Key...", 20, 1e9},
-  };
-  bool device_open = false;
-  double countdown = -1;
-  for (const State& s : states) {
-    game.type(s.key);
-    if (!zarn::bench::awaitText(game, s.shows, s.draw_time)) {
-      report.failed(std::string("terminal_idle: the game never showed \"") + s.shows + "\"");
-      return report.exitStatus();
+  // PulseAudio: every waiting state, then the countdown's baseline.
+  {
+    zarn::bench::SoundServer pulse;
+    if (!pulse.ok()) {
+      report.failed("terminal_idle (PulseAudio): no sound server: " + pulse.why());
+    } else {
+      const double countdown = playStates(pulse, folder, true, window, naive, report);
+      if (countdown >= 0) againstClient(pulse, countdown, window, false, report);
     }
-    std::string sink;
-    game.readUntilQuiet(0.3, 3, &sink);  // the rest of its drawing and tones
-    device_open = device_open || server.clients() > 0;
-    Share share = measureWindow(game, server.pid(), std::min(window, s.longest));
-    const double pct = share.percent();
-    if (std::string(s.name) == "countdown") countdown = pct;
-    report.row(std::string("idle CPU, ") + s.name + ", game + sound server",
-               zarn::bench::format(
-                   "%.3f %% (game %.3f %%, server %.3f %%; %.1f wakeups/s)", pct,
-                   100 * share.game.seconds / share.over, 100 * share.server.seconds / share.over,
-                   static_cast<double>(share.game.wakeups + share.server.wakeups) / share.over),
-               "< 0.2 %", naive, pct < 0.2);
   }
-  game.type("q");  // Q at the box ends the program
-  struct rusage usage = {};
-  int status = game.wait(&usage);
-  if (status != 0)
-    report.failed("terminal_idle: the game ended with status " + std::to_string(status));
-  std::printf("sound device open on the server during the run: %s\n",
-              device_open ? "yes" : "NO (the game ran silent)");
-  if (!device_open) report.failed("terminal_idle: the game never opened its sound device");
 
-    // The same window with a minimal client in the game's place, once the
-    // sink has wound down (its suspend-on-idle waits 5 s).
-#ifdef ZARN_BENCH_PA_SIMPLE
-  std::this_thread::sleep_for(std::chrono::seconds(6));
-  const std::string address = server.address();
-  PtyChild client([address] { return paSimpleTicks(address); });
-  std::string sink;
-  client.readFor(1.5, &sink);  // the same lead-in as the game's question
-  const Share baseline = measureWindow(client, server.pid(), std::min(window, 12.0));
-  kill(client.pid(), SIGTERM);
-  struct rusage client_usage = {};
-  client.wait(&client_usage);
-  if (countdown >= 0 && baseline.game.seconds > 0) {
-    const double base = baseline.percent();
-    report.row(
-        "idle CPU, countdown, against a minimal pa_simple client (a tick a second)",
-        zarn::bench::format("%.3f %% (%.2f x the client)", countdown, countdown / base),
-        "within 1.2 x the client",
-        zarn::bench::format(
-            "client + server %.3f %% (server %.3f %%; %.1f wakeups/s)", base,
-            100 * baseline.server.seconds / baseline.over,
-            static_cast<double>(baseline.game.wakeups + baseline.server.wakeups) / baseline.over),
-        countdown <= 1.2 * base);
-  } else {
-    report.failed("terminal_idle: the pa_simple baseline did not run");
+  // PipeWire's pulse service: the countdown and its baseline, the same way.
+  {
+    zarn::bench::SoundServer pipewire(zarn::bench::SoundServer::Kind::kPipeWire);
+    if (!pipewire.ok()) {
+      report.failed("terminal_idle (PipeWire): no sound server: " + pipewire.why());
+    } else {
+      std::this_thread::sleep_for(std::chrono::seconds(6));  // past its start-up's sound
+      const double countdown = playStates(pipewire, folder, false, window, naive, report);
+      if (countdown >= 0) againstClient(pipewire, countdown, window, true, report);
+    }
   }
-#else
-  report.failed("terminal_idle: built without libpulse-simple, so no baseline for the countdown");
-#endif
   return report.exitStatus();
 }
