@@ -102,10 +102,10 @@ double naivePercent(const std::function<void()>& wait, double seconds) {
 // server's default buffering that plays the tick (1 tick of 1000 Hz) once a
 // second, draining after each. Runs until killed.
 int paSimpleTicks(const std::string& server) {
-  const pa_sample_spec spec = {PA_SAMPLE_FLOAT32NE, 48000, 1};
+  const pa_sample_spec sample = {PA_SAMPLE_FLOAT32NE, 48000, 1};
   int error = 0;
   pa_simple* s = pa_simple_new(server.c_str(), "baseline", PA_STREAM_PLAYBACK, nullptr, "tick",
-                               &spec, nullptr, nullptr, &error);
+                               &sample, nullptr, nullptr, &error);
   if (s == nullptr) return 1;
   std::vector<float> tick(static_cast<std::size_t>(48000 / 18.2));
   const double period = 48000 / 1193182.0 * 1193;  // frames per cycle at 1000 Hz
