@@ -1,20 +1,31 @@
 // The speaker through the sound server's own client library (PulseAudio's;
 // PipeWire serves it too), on libpulse's threaded main loop.
 //
-// Between tones the stream is corked and its buffer flushed, so neither the
-// game nor the server wakes while nothing sounds. While sound runs, the
-// server keeps its buffer full (about 30 ms) and asks for more as it plays.
-// Every tone after a silence is placed kLagSeconds after its due time (see
-// ToneFeed), a little more than that buffer: the sound follows the screen
-// by the same amount whether the stream was corked or running, and neither
-// a server nor a game thread that runs late on a busy machine breaks a run
-// of tones, since each is handed over kLeadSeconds early.
+// Between tones nothing flows, so that neither the game nor the server
+// wakes for sound. On PulseAudio the stream is let go once a sound has
+// faded out, and the first tone after a silence makes a new one: a stream
+// that merely stood corked would still hold the sink at its short latency,
+// waking the server a hundred times a second for nothing. PipeWire's pulse
+// service is the other way round: a corked stream costs it nothing, while
+// making a stream sets its session manager to work, so there the stream
+// is corked and its buffer flushed instead. While sound runs, the server
+// keeps the stream's buffer full (about 30 ms) and asks for more as it
+// plays. Every tone after a silence is placed kLagSeconds after its due
+// time (see ToneFeed), a little more than that buffer, counted from when
+// the stream starts: the sound follows the screen by the same amount
+// whether the stream was made anew, corked or running (a new one may take
+// up to that lag to make), and neither a server nor a game thread that
+// runs late on a busy machine breaks a run of tones, since each is handed
+// over kLeadSeconds early.
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "console/audio/audio.h"
@@ -28,6 +39,7 @@ namespace {
 struct Pulse {
   decltype(&pa_context_connect) context_connect;
   decltype(&pa_context_disconnect) context_disconnect;
+  decltype(&pa_context_get_server_info) context_get_server_info;
   decltype(&pa_context_get_state) context_get_state;
   decltype(&pa_context_new_with_proplist) context_new_with_proplist;
   decltype(&pa_context_rttime_new) context_rttime_new;
@@ -71,6 +83,7 @@ const Pulse* loadPulse() {
     const bool ok =
         bindSymbol(library, "pa_context_connect", &p.context_connect) &&
         bindSymbol(library, "pa_context_disconnect", &p.context_disconnect) &&
+        bindSymbol(library, "pa_context_get_server_info", &p.context_get_server_info) &&
         bindSymbol(library, "pa_context_get_state", &p.context_get_state) &&
         bindSymbol(library, "pa_context_new_with_proplist", &p.context_new_with_proplist) &&
         bindSymbol(library, "pa_context_rttime_new", &p.context_rttime_new) &&
@@ -127,15 +140,20 @@ constexpr double kLagBeyondBufferSeconds = 0.005;
 // How early the console hands the next tone over: with the lag beyond the
 // buffer, the time a run of tones holds while the game's thread is late.
 constexpr double kLeadSeconds = 0.03;
-// Silence kept flowing after the last tone before corking, beyond the
-// buffer itself, so whatever the server still holds of the tone is heard.
+// Silence kept flowing after the last tone before the stream rests,
+// beyond the buffer itself, so whatever the server still holds of the tone
+// is heard.
 constexpr double kQuietSeconds = 0.02;
-// The first buffer after a silence is rendered this long after its tone
-// comes, so that the tones the console hands over straight after it are in
-// it.
+// A corked stream's first buffer after a silence is rendered this long
+// after its tone comes, so that the tones the console hands over straight
+// after it are in it.
 constexpr pa_usec_t kGatherUsec = 1000;
 // Connecting gives up after this long (a server that accepts and hangs).
 constexpr pa_usec_t kConnectUsec = 2 * PA_USEC_PER_SEC;
+// drain() waits this long at most for a stream still being made.
+constexpr double kDrainConnectSeconds = 0.5;
+
+const pa_sample_spec kFormat = {PA_SAMPLE_FLOAT32NE, kRate, 1};
 
 class LoopLock {
  public:
@@ -154,19 +172,16 @@ void forget(pa_operation* operation) {
 
 class PulseSound : public Audio {
  public:
-  PulseSound() = default;
+  explicit PulseSound(PulseRest rest) : rest_(rest) {}
 
   ~PulseSound() override {
     if (loop_ == nullptr) return;
     {
       LoopLock lock(loop_);
-      if (start_ != nullptr) pa->threaded_mainloop_get_api(loop_)->time_free(start_);
-      if (stream_ != nullptr) {
-        pa->stream_set_write_callback(stream_, nullptr, nullptr);
-        pa->stream_set_state_callback(stream_, nullptr, nullptr);
-        pa->stream_disconnect(stream_);
-        pa->stream_unref(stream_);
-      }
+      pa_mainloop_api* api = pa->threaded_mainloop_get_api(loop_);
+      if (let_go_ != nullptr) api->time_free(let_go_);
+      if (start_ != nullptr) api->time_free(start_);
+      dropStream();
       if (context_ != nullptr) {
         pa->context_set_state_callback(context_, nullptr, nullptr);
         pa->context_disconnect(context_);
@@ -177,6 +192,8 @@ class PulseSound : public Audio {
     pa->threaded_mainloop_free(loop_);
   }
 
+  // Connects, and makes one stream to learn the buffer the server grants
+  // (kept until the first silence, like any other).
   bool open() {
     loop_ = pa->threaded_mainloop_new();
     if (loop_ == nullptr) return false;
@@ -195,7 +212,7 @@ class PulseSound : public Audio {
     if (pa->threaded_mainloop_start(loop_) < 0) return false;
     pa_time_event* timer = pa->context_rttime_new(context_, pa->rtclock_now() + kConnectUsec,
                                                   &PulseSound::onTimeout, this);
-    const bool ready = connectStream();
+    const bool ready = connectFirst();
     if (timer != nullptr) pa->threaded_mainloop_get_api(loop_)->time_free(timer);
     return ready;
   }
@@ -203,11 +220,16 @@ class PulseSound : public Audio {
   void play(const Tone& tone) override {
     LoopLock lock(loop_);
     if (failed_) return;
-    if (corked_ && start_ == nullptr) {
-      feed_->restart(steadySeconds() + static_cast<double>(kGatherUsec) / PA_USEC_PER_SEC);
+    if (flowing_) {
+      feed_->place(tone);
+      return;
     }
-    feed_->place(tone);
-    if (corked_ && start_ == nullptr && !feed_->quietFor(0)) {
+    // The stream is being made, uncorked, or must be: the tone waits for it.
+    if (held_.size() == Synth::kCapacity) held_.erase(held_.begin());
+    held_.push_back({tone, steadySeconds()});
+    if (stream_ == nullptr) {
+      if (!makeStream()) failed_ = true;
+    } else if (corked_ && start_ == nullptr) {
       start_ = pa->context_rttime_new(context_, pa->rtclock_now() + kGatherUsec,
                                       &PulseSound::onStart, this);
       if (start_ == nullptr) uncork();
@@ -216,13 +238,25 @@ class PulseSound : public Audio {
 
   double lead() const override { return kLeadSeconds; }
 
-  void drain() override { feed_->drain(quietFrames()); }
+  void drain() override {
+    // Tones still waiting for their stream are part of what must be heard.
+    const double until = steadySeconds() + kDrainConnectSeconds;
+    for (;;) {
+      {
+        LoopLock lock(loop_);
+        if (failed_ || held_.empty()) break;
+      }
+      if (steadySeconds() > until) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    feed_->drain(quietFrames());
+  }
 
  private:
   double quietFrames() const { return static_cast<double>(buffer_frames_) + kQuietSeconds * kRate; }
 
-  // Under the loop's lock: connects and waits for the stream (or failure).
-  bool connectStream() {
+  // Under the loop's lock: the first stream, waited for (or failure).
+  bool connectFirst() {
     while (!timed_out_) {
       const pa_context_state_t state = pa->context_get_state(context_);
       if (state == PA_CONTEXT_READY) break;
@@ -230,51 +264,68 @@ class PulseSound : public Audio {
       pa->threaded_mainloop_wait(loop_);
     }
     if (timed_out_) return false;
+    // Which server it is decides how the stream rests.
+    pa_operation* asked = pa->context_get_server_info(context_, &PulseSound::onServerInfo, this);
+    if (asked == nullptr) return false;
+    while (!timed_out_ && !failed_ && !server_known_) pa->threaded_mainloop_wait(loop_);
+    pa->operation_unref(asked);
+    if (timed_out_ || failed_ || !makeStream()) return false;
+    // Waited for by its own mark: the stream may be gone again (its first
+    // silence played) by the time this thread wakes.
+    while (!timed_out_ && !failed_ && feed_ == nullptr) pa->threaded_mainloop_wait(loop_);
+    return feed_ != nullptr && !failed_;
+  }
 
-    const pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, kRate, 1};
-    stream_ = pa->stream_new(context_, "Speaker", &format, nullptr);
+  // Under the loop's lock: asks the server for a new stream. It starts
+  // playing once its first buffer is written (see onWrite).
+  bool makeStream() {
+    stream_ = pa->stream_new(context_, "Speaker", &kFormat, nullptr);
     if (stream_ == nullptr) return false;
     pa->stream_set_state_callback(stream_, &PulseSound::onStreamState, this);
     pa->stream_set_write_callback(stream_, &PulseSound::onWrite, this);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength =
-        static_cast<uint32_t>(pa->usec_to_bytes(kLatencySeconds * PA_USEC_PER_SEC, &format));
+        static_cast<uint32_t>(pa->usec_to_bytes(kLatencySeconds * PA_USEC_PER_SEC, &kFormat));
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
-    const auto flags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-    if (pa->stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-      return false;
-    }
-    while (!timed_out_) {
-      const pa_stream_state_t state = pa->stream_get_state(stream_);
-      if (state == PA_STREAM_READY) break;
-      if (!PA_STREAM_IS_GOOD(state)) return false;
-      pa->threaded_mainloop_wait(loop_);
-    }
-    if (timed_out_) return false;
+    return pa->stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
+                                       nullptr) >= 0;
+  }
+
+  // Under the loop's lock.
+  void dropStream() {
+    if (stream_ == nullptr) return;
+    pa->stream_set_write_callback(stream_, nullptr, nullptr);
+    pa->stream_set_state_callback(stream_, nullptr, nullptr);
+    pa->stream_disconnect(stream_);
+    pa->stream_unref(stream_);
+    stream_ = nullptr;
+    flowing_ = false;
+    corked_ = false;
+  }
+
+  // Under the loop's lock, once the stream is ready: from now on its frames
+  // are heard, and the tones that waited for it take their places.
+  void startFlowing() {
     if (const pa_buffer_attr* got = pa->stream_get_buffer_attr(stream_); got != nullptr) {
       buffer_frames_ = got->tlength / sizeof(float);
     }
-    const double buffer = static_cast<double>(buffer_frames_) / kRate;
-    feed_ =
-        std::make_unique<ToneFeed>(kRate, std::max(kLagSeconds, buffer + kLagBeyondBufferSeconds));
-    return true;
-  }
-
-  // Under the loop's lock: the first buffer after a silence, and the
-  // stream under way.
-  void uncork() {
-    corked_ = false;
-    const size_t writable = pa->stream_writable_size(stream_);
-    if (writable != static_cast<size_t>(-1) && writable > 0) write(writable);
-    forget(pa->stream_cork(stream_, 0, nullptr, nullptr));
+    if (feed_ == nullptr) {
+      const double buffer = static_cast<double>(buffer_frames_) / kRate;
+      feed_ = std::make_unique<ToneFeed>(kRate,
+                                         std::max(kLagSeconds, buffer + kLagBeyondBufferSeconds));
+    }
+    feed_->restart(steadySeconds());
+    for (const Held& held : held_) feed_->place(held.tone, held.handed);
+    held_.clear();
+    flowing_ = true;
+    pa->threaded_mainloop_signal(loop_, 0);
   }
 
   // Under the loop's lock: renders `bytes` and hands them to the server;
-  // corks once enough silence has followed the last tone.
+  // rests the stream once enough silence has followed the last tone.
   void write(size_t bytes) {
     const size_t frames = bytes / sizeof(float);
     if (frames == 0) return;
@@ -286,13 +337,39 @@ class PulseSound : public Audio {
                          PA_SEEK_RELATIVE) < 0) {
       return;
     }
-    if (feed_->quietFor(quietFrames())) {
-      // What the buffer still holds is silence: drop it, so the next tone
-      // starts at once when the stream is uncorked.
+    if (!feed_->quietFor(quietFrames())) return;
+    // What the buffer still holds is silence.
+    if (cork_to_rest_) {
+      // Dropped, so that the next tone starts at once when uncorked.
       forget(pa->stream_cork(stream_, 1, nullptr, nullptr));
       forget(pa->stream_flush(stream_, nullptr, nullptr));
       corked_ = true;
+      flowing_ = false;
+    } else if (let_go_ == nullptr) {
+      // Not from inside the stream's own callback: from the loop, straight
+      // after it.
+      let_go_ = pa->context_rttime_new(context_, pa->rtclock_now(), &PulseSound::onLetGo, this);
     }
+  }
+
+  // Under the loop's lock: a corked stream under way again, its first
+  // buffer written at once.
+  void uncork() {
+    corked_ = false;
+    startFlowing();
+    const size_t writable = pa->stream_writable_size(stream_);
+    if (writable != static_cast<size_t>(-1) && writable > 0) write(writable);
+    forget(pa->stream_cork(stream_, 0, nullptr, nullptr));
+  }
+
+  static void onServerInfo(pa_context*, const pa_server_info* info, void* user) {
+    auto* self = static_cast<PulseSound*>(user);
+    const bool pipewire = info != nullptr && info->server_name != nullptr &&
+                          std::strstr(info->server_name, "PipeWire") != nullptr;
+    self->cork_to_rest_ =
+        self->rest_ == PulseRest::kAsTheServerSuits ? pipewire : self->rest_ == PulseRest::kCorked;
+    self->server_known_ = true;
+    pa->threaded_mainloop_signal(self->loop_, 0);
   }
 
   static void onContextState(pa_context*, void* user) {
@@ -303,7 +380,9 @@ class PulseSound : public Audio {
 
   static void onStreamState(pa_stream* stream, void* user) {
     auto* self = static_cast<PulseSound*>(user);
-    if (!PA_STREAM_IS_GOOD(pa->stream_get_state(stream))) self->failed_ = true;
+    const pa_stream_state_t state = pa->stream_get_state(stream);
+    if (!PA_STREAM_IS_GOOD(state)) self->failed_ = true;
+    if (state == PA_STREAM_READY && !self->flowing_ && !self->corked_) self->startFlowing();
     pa->threaded_mainloop_signal(self->loop_, 0);
   }
 
@@ -313,8 +392,8 @@ class PulseSound : public Audio {
       preferRealTime();  // this is the main loop's thread
       self->prioritized_ = true;
     }
-    // Corked, the server still asks to fill the flushed buffer: not yet.
-    if (!self->corked_) self->write(bytes);
+    if (!self->flowing_) return;  // corked (the server still asks): not yet
+    self->write(bytes);
   }
 
   static void onStart(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
@@ -322,7 +401,16 @@ class PulseSound : public Audio {
     auto* self = static_cast<PulseSound*>(user);
     api->time_free(event);
     self->start_ = nullptr;
-    if (!self->failed_) self->uncork();
+    if (!self->failed_ && self->corked_) self->uncork();
+  }
+
+  static void onLetGo(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
+                      void* user) {
+    auto* self = static_cast<PulseSound*>(user);
+    api->time_free(event);
+    self->let_go_ = nullptr;
+    // A tone that came since keeps the stream.
+    if (self->flowing_ && self->feed_->quietFor(self->quietFrames())) self->dropStream();
   }
 
   static void onTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
@@ -331,27 +419,40 @@ class PulseSound : public Audio {
     pa->threaded_mainloop_signal(self->loop_, 0);
   }
 
+  struct Held {
+    Tone tone;
+    double handed;  // steady time
+  };
+
+  const PulseRest rest_;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
-  pa_stream* stream_ = nullptr;
   std::unique_ptr<ToneFeed> feed_;  // made once the buffer is known
   std::vector<float> chunk_;
   size_t buffer_frames_ = 0;  // the stream's buffer, as granted
   // Under the loop's lock.
-  bool corked_ = true;
-  bool failed_ = false;  // the server went away: silence from then on
+  pa_stream* stream_ = nullptr;  // none while silent
+  bool flowing_ = false;         // stream_ ready, the feed tied to it
+  std::vector<Held> held_;       // tones waiting for a stream
+  bool failed_ = false;          // the server went away: silence from then on
   bool timed_out_ = false;
-  bool prioritized_ = false;        // the loop's thread asked for real time
-  pa_time_event* start_ = nullptr;  // the first buffer after a silence, due
+  bool corked_ = false;        // stream_ resting, corked
+  bool cork_to_rest_ = false;  // PipeWire: rest corked, not let go
+  bool server_known_ = false;
+  bool prioritized_ = false;         // the loop's thread asked for real time
+  pa_time_event* let_go_ = nullptr;  // letting the stream go, due
+  pa_time_event* start_ = nullptr;   // uncorking, due
 };
 
 }  // namespace
 
-std::unique_ptr<Audio> openPulseSound() {
+std::unique_ptr<Audio> openPulseSound() { return openPulseSound(PulseRest::kAsTheServerSuits); }
+
+std::unique_ptr<Audio> openPulseSound(PulseRest rest) {
   if (!soundServerMayRun()) return nullptr;
   pa = loadPulse();
   if (pa == nullptr) return nullptr;
-  auto sound = std::make_unique<PulseSound>();
+  auto sound = std::make_unique<PulseSound>(rest);
   if (!sound->open()) return nullptr;
   return sound;
 }

@@ -13,7 +13,8 @@
 // $ZARN_AUDIO, a comma-separated list of these names, keeps only those (in
 // the order above); "none" (or any list naming none of them) means silence.
 // While no tone sounds, neither the game nor the server wakes for sound:
-// the pulse stream is corked and the ALSA device stopped.
+// the pulse stream is let go (corked on PipeWire) and the ALSA device
+// stopped.
 #pragma once
 
 #include <memory>

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/audio/backends.h"
 #include "console/audio/synth.h"
 #include "console/audio/test_sound_server.h"
 #include "console/audio/tone_feed.h"
@@ -139,16 +140,17 @@ const std::vector<double> kFanfare = {680, 480, 580, 600, 620, 640};
   return audio;
 }
 
-// What `pactl list sink-inputs` says of the server's streams.
-[[maybe_unused]] std::string sinkInputs(const TestSoundServer& server) {
-  const std::string command = "pactl --server=" + server.address() + " list sink-inputs 2>&1";
+// What `pactl list WHAT` says of the server (`what`: "sink-inputs", "short
+// sink-inputs", ...); nullopt when pactl could not ask.
+[[maybe_unused]] std::optional<std::string> pactlList(const TestSoundServer& server,
+                                                      const std::string& what) {
+  const std::string command = "pactl --server=" + server.address() + " list " + what;
   std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[512];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      out.append(buffer, n);
-    ::pclose(pipe);
-  }
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  if (::pclose(pipe) != 0) return std::nullopt;
   return out;
 }
 
@@ -318,15 +320,39 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BackendTest);
 
 class PulseTest : public SoundServerTest {};
 
-// Between tones nothing flows: the stream is corked. A tone after the
-// pause still lands where the clock puts it.
-TEST_F(PulseTest, CorksBetweenTonesAndKeepsThemInStep) {
-  std::unique_ptr<Audio> audio = openQuietly("pulse", false);
+// Between tones nothing flows: the stream is let go (PulseAudio's way) or
+// corked (PipeWire's), whichever the server is. A tone after the pause
+// still lands where the clock puts it.
+class PulseRestTest : public SoundServerTest, public ::testing::WithParamInterface<PulseRest> {};
+
+std::string restName(PulseRest rest) { return rest == PulseRest::kCorked ? "Corked" : "LetGo"; }
+
+}  // namespace
+
+void PrintTo(PulseRest rest, std::ostream* out) { *out << restName(rest); }
+
+namespace {
+
+TEST_P(PulseRestTest, RestsBetweenTonesAndKeepsThemInStep) {
+  const bool corked = GetParam() == PulseRest::kCorked;
+  std::unique_ptr<Audio> audio = openPulseSound(GetParam());
+  ASSERT_NE(audio, nullptr);
   const double first = steadySeconds();
   audio->play({700, first, 0.05});
   audio->drain();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_NE(sinkInputs(*server_).find("Corked: yes"), std::string::npos) << sinkInputs(*server_);
+  // The stream's rest comes straight after the sound's silence.
+  std::optional<std::string> left;
+  auto resting = [&] {
+    if (!left) return false;
+    return corked ? left->find("Corked: yes") != std::string::npos : left->empty();
+  };
+  for (const double until = steadySeconds() + 2; steadySeconds() < until;) {
+    left = pactlList(*server_, corked ? "sink-inputs" : "short sink-inputs");
+    if (!left || resting()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(left.has_value()) << "pactl failed";
+  EXPECT_TRUE(resting()) << "the server's streams after the sound:\n" << *left;
 
   const double second = first + 0.4;
   std::this_thread::sleep_for(std::chrono::duration<double>(second - steadySeconds()));
@@ -344,6 +370,10 @@ TEST_F(PulseTest, CorksBetweenTonesAndKeepsThemInStep) {
   // off by the whole pause.
   EXPECT_NEAR(static_cast<double>(spans[1].begin - spans[0].begin) / kRate, 0.4, 0.015);
 }
+
+INSTANTIATE_TEST_SUITE_P(Resting, PulseRestTest,
+                         ::testing::Values(PulseRest::kLetGo, PulseRest::kCorked),
+                         [](const auto& info) { return restName(info.param); });
 
 // The error screen's two bells right at start-up, before the device is
 // open: the first is heard for what is left of it, the second whole.

@@ -35,6 +35,11 @@ bool bindSymbol(void* library, const char* name, F* function) {
 #ifdef ZARN_HAVE_PULSE
 // A running sound server (PulseAudio, or PipeWire's PulseAudio service).
 std::unique_ptr<Audio> openPulseSound();
+
+// How the stream rests between tones: as suits the server (see
+// audio-pulse.cc), or either way on any server (for tests).
+enum class PulseRest { kAsTheServerSuits, kCorked, kLetGo };
+std::unique_ptr<Audio> openPulseSound(PulseRest rest);
 #endif
 
 #ifdef ZARN_HAVE_ALSA

@@ -41,8 +41,9 @@ void preferRealTime() {
 ToneFeed::ToneFeed(double rate, double lag)
     : rate_(rate), lag_(lag), synth_(rate), timeline_(rate) {}
 
-bool ToneFeed::place(const Tone& tone) {
-  const double now = steadySeconds();
+bool ToneFeed::place(const Tone& tone) { return place(tone, steadySeconds()); }
+
+bool ToneFeed::place(const Tone& tone, double now) {
   // The console's clock stands still while the process is stopped, so it
   // falls behind the steady clock, never ahead; and a tone never starts
   // before the console's now. The largest gap seen is thus the best

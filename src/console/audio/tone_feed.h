@@ -46,6 +46,8 @@ class ToneFeed {
   // Game thread: schedules `tone` (console clock). Returns false when the
   // tone could not be queued (the ring is full, the caller far ahead).
   bool place(const Tone& tone);
+  // The same for a tone handed over at steady time `now` and held since.
+  bool place(const Tone& tone, double now);
 
   // Device thread: writes the next `frames` frames to `out`; the frame after
   // them will be heard at steady time `heard_at`.
