@@ -2,15 +2,25 @@
 // the real program started on a terminal of its own, once playing to a
 // sound server of the benchmark's own (its device open) and once with no
 // sound anywhere. Each run goes to the menu and quits. Goals: title under
-// 15 ms; peak resident memory under 8 MB with sound, 5 MB without. Beside
-// them, a curses program that prints one line and waits for a key.
+// 15 ms; peak resident memory under 8 MiB with sound, 5 MiB without. Beside
+// them, a curses program that prints one line and waits for a key, and
+// beside the peak with sound the same program as a minimal sound client:
+// before its line it opens a pa_simple playback stream to the same server
+// and plays one short tick through it, and it closes the stream after the
+// key. Its peak less the curses program's is what libpulse and the
+// libraries it pulls in cost any client.
 //
 // Usage: game_startup [game folder] [runs]   (build/game and 10 by default)
 #include <curses.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#ifdef ZARN_BENCH_PA_SIMPLE
+#include <dlfcn.h>
+#include <pulse/simple.h>
+#endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -61,6 +71,47 @@ int curses_hello() {
   return 0;
 }
 
+#ifdef ZARN_BENCH_PA_SIMPLE
+// The curses hello as a sound client: a pa_simple stream to the server that
+// PULSE_SERVER names, with the server's default buffering, one tick (10 ms
+// of 1000 Hz, the game's sample format) played and drained before the line
+// is shown; the stream closed after the key. libpulse-simple is loaded
+// here, in the client's forked process, with dlopen as the game loads
+// libpulse, so that it is mapped in no other run of this program. Exits
+// with 4 when the library or the stream is not to be had.
+int paSimpleHello() {
+  void* library = dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return 4;
+  auto new_stream = reinterpret_cast<decltype(&pa_simple_new)>(dlsym(library, "pa_simple_new"));
+  auto write_stream =
+      reinterpret_cast<decltype(&pa_simple_write)>(dlsym(library, "pa_simple_write"));
+  auto drain_stream =
+      reinterpret_cast<decltype(&pa_simple_drain)>(dlsym(library, "pa_simple_drain"));
+  auto free_stream = reinterpret_cast<decltype(&pa_simple_free)>(dlsym(library, "pa_simple_free"));
+  if (new_stream == nullptr || write_stream == nullptr || drain_stream == nullptr ||
+      free_stream == nullptr) {
+    return 4;
+  }
+  const pa_sample_spec sample = {PA_SAMPLE_FLOAT32NE, 48000, 1};
+  int error = 0;
+  pa_simple* stream = new_stream(nullptr, "hello", PA_STREAM_PLAYBACK, nullptr, "tick", &sample,
+                                 nullptr, nullptr, &error);
+  if (stream == nullptr) return 4;
+  std::vector<float> tick(480);
+  for (std::size_t i = 0; i < tick.size(); ++i) {
+    tick[i] = 0.2f * static_cast<float>(std::sin(2 * M_PI * 1000 * static_cast<double>(i) / 48000));
+  }
+  if (write_stream(stream, tick.data(), tick.size() * sizeof(float), &error) < 0 ||
+      drain_stream(stream, &error) < 0) {
+    free_stream(stream);
+    return 4;
+  }
+  const int status = curses_hello();
+  free_stream(stream);
+  return status;
+}
+#endif
+
 double mib(long kb) { return static_cast<double>(kb) / 1024.0; }
 
 }  // namespace
@@ -89,6 +140,33 @@ int main(int argc, char** argv) {
   };
   Runs sound = measure(zarn::bench::gameBody(game_folder.path(), &server),
                        "Zarnovelle Trivia Game Vol.1", runs, to_menu_and_quit);
+#ifdef ZARN_BENCH_PA_SIMPLE
+  bool client_open = false;
+  const std::string address = server.address();
+  const std::string runtime = server.runtimeDir();
+  Runs client = measure(
+      [&address, &runtime] {
+        setenv("PULSE_SERVER", address.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        return paSimpleHello();
+      },
+      "Hello from curses", runs,
+      [&](PtyChild& child) {
+        client_open = client_open || server.clients() > 0;
+        child.type("x");
+      });
+  if (!client.ok || !client_open) {
+    report.failed("game_startup: the pa_simple client did not play to the sound server");
+    return report.exitStatus();
+  }
+  const std::string sound_baseline =
+      zarn::bench::format("curses hello: %.1f MiB; curses hello + pa_simple tick: %.1f MiB",
+                          mib(naive.peak_kb), mib(client.peak_kb));
+#else
+  const std::string sound_baseline = zarn::bench::format(
+      "curses hello: %.1f MiB (no pa_simple client: libpulse-simple's headers missing)",
+      mib(naive.peak_kb));
+#endif
   Runs silent = measure(zarn::bench::gameBody(game_folder.path(), nullptr),
                         "Zarnovelle Trivia Game Vol.1", runs, [](PtyChild& child) {
                           child.type(" ");
@@ -114,7 +192,7 @@ int main(int argc, char** argv) {
       med < 15);
   const std::string hello = zarn::bench::format("curses hello: %.1f MiB", mib(naive.peak_kb));
   report.row("peak resident memory, sound device open",
-             zarn::bench::format("%.1f MiB", mib(sound.peak_kb)), "< 8 MiB", hello,
+             zarn::bench::format("%.1f MiB", mib(sound.peak_kb)), "< 8 MiB", sound_baseline,
              mib(sound.peak_kb) < 8);
   report.row("peak resident memory, no sound", zarn::bench::format("%.1f MiB", mib(silent.peak_kb)),
              "< 5 MiB", hello, mib(silent.peak_kb) < 5);

@@ -1,4 +1,7 @@
 // The program's entry: the game in the terminal it was started from.
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,7 +10,42 @@
 #include "console/terminal/terminal_platform.h"
 #include "shell/program.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZARN_LEAK_CHECK_AT_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARN_LEAK_CHECK_AT_EXIT 1
+#endif
+#endif
+
+namespace {
+
+// Once the game has closed everything of its own (the terminal handed back,
+// every file written and closed, the sound drained and closed), what exit()
+// still does is the loaded libraries' own teardown: the destructors of
+// libpulse and of the thirty-odd libraries it pulls in, which leave nothing
+// behind that the system does not clear anyway. Running them faulted their
+// code in at the very end, some 0.3 to 0.5 MB over the resident memory the
+// game had at its menu: the peak of a game with a sound server. So the
+// process ends here, its output flushed. A build with AddressSanitizer
+// returns from main instead, for the leak check at exit.
+void endWithoutTeardown(int status) {
+#ifndef ZARN_LEAK_CHECK_AT_EXIT
+  std::fflush(nullptr);
+  _exit(status);
+#else
+  (void)status;
+#endif
+}
+
+}  // namespace
+
 int main() {
+  // One malloc arena for the whole process. The threads that open and feed
+  // the sound device would otherwise get one each, 52 and 120 kB resident at
+  // the menu, where the same allocations take 136 kB of the one heap; they
+  // allocate little, so sharing its lock is cheap.
+  mallopt(M_ARENA_MAX, 1);
   zarn::ensureStandardDescriptors();
   std::string error;
   std::unique_ptr<zarn::TerminalPlatform> terminal = zarn::TerminalPlatform::open(&error);
@@ -19,5 +57,6 @@ int main() {
   int status = zarn::runProgram(*terminal, files);
   terminal.reset();  // restores the terminal and leaves the last screen on it
   zarn::endBySignal(status);
+  endWithoutTeardown(status);
   return status;
 }

@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -112,13 +113,21 @@ bool soundServerMayRun() {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
   };
+  // Read with stdio: a C++ stream would set up the standard library's
+  // locale, whose code and tables are some 0.35 MB resident (the game's
+  // only C++ stream, and the lines are few).
   auto namesServer = [](const std::string& path) {
-    std::ifstream conf(path);
-    for (std::string line; std::getline(conf, line);) {
-      const std::size_t at = line.find_first_not_of(" \t");
-      if (at != std::string::npos && line.compare(at, 14, "default-server") == 0) return true;
+    std::FILE* conf = std::fopen(path.c_str(), "re");
+    if (conf == nullptr) return false;
+    bool named = false;
+    char* line = nullptr;
+    std::size_t size = 0;
+    while (!named && ::getline(&line, &size, conf) >= 0) {
+      named = std::strncmp(line + std::strspn(line, " \t"), "default-server", 14) == 0;
     }
-    return false;
+    std::free(line);
+    std::fclose(conf);
+    return named;
   };
   if (const char* conf = set("PULSE_CLIENTCONFIG")) {
     if (namesServer(conf)) return true;

@@ -535,5 +535,28 @@ TEST(AudioTest, NoneIsSilent) {
   audio->drain();
 }
 
+// A client.conf counts as naming a server by a default-server line, however
+// indented and wherever it stands; not by one commented out. No server is
+// to be found any other way here.
+TEST(SoundServerLookupTest, ClientConfNamesAServerByADefaultServerLine) {
+  char dir[] = "/tmp/zarn_client_conf_XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string conf = std::string(dir) + "/client.conf";
+  ScopedEnv no_server("PULSE_SERVER", "");
+  ScopedEnv config("PULSE_CLIENTCONFIG", conf);
+  ScopedEnv runtime("PULSE_RUNTIME_PATH", dir);  // no socket in it
+  auto namesServer = [&conf](const std::string& text) {
+    std::ofstream(conf) << text;
+    return soundServerMayRun();
+  };
+  EXPECT_TRUE(namesServer("  default-server = unix:/nowhere\n"));
+  // The last line without a newline.
+  EXPECT_TRUE(namesServer("autospawn = no\n\tdefault-server=tcp:nowhere"));
+  EXPECT_FALSE(namesServer("; default-server = unix:/nowhere\n# default-server = x\n"));
+  EXPECT_FALSE(namesServer("autospawn = no\n"));
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(soundServerMayRun()) << "no client.conf at all";
+}
+
 }  // namespace
 }  // namespace zarn
