@@ -1,12 +1,21 @@
 // The speaker straight through ALSA, for machines without a sound server.
 //
-// A thread of ours writes one period at a time while sound runs; once the
-// last tone has played out it drops the device (what is left is silence)
-// and sleeps until the next tone, so a silent game costs no wakeups. Every
-// tone after a silence is placed kLagSeconds after its due time, beyond what
-// the device holds, so it follows its screen change by a constant amount;
-// the console hands each next tone over kLeadSeconds early, and a run of
-// tones holds while this thread or the game's waits that long for a core.
+// A thread of ours writes one period at a time while sound runs, each as
+// soon as the device has room for it; once the last tone has played out it
+// drops the device (what is left is silence) and sleeps until the next
+// tone, so a silent game costs no wakeups. Every tone after a silence is
+// placed a lag after its due time, beyond what the device holds, so it
+// follows its screen change by a constant amount; the console hands each
+// next tone over kLeadSeconds early, and a run of tones holds while this
+// thread or the game's waits that long for a core.
+//
+// A stopped device starts later than the tone's placing assumed: this
+// thread has to wake, the device to be prepared (through a sound server's
+// plugin, a new stream: round trips to the server) and the server takes a
+// new stream up only at its next block. So once the device runs, the first
+// figure of its delay tells how late the start really was, and that much
+// of the silence ahead of the tone is left out (or, started early, silence
+// added), which puts the tone where it was placed.
 //
 // libasound is loaded only when this device is tried and may have a device
 // (alsaMayHaveDevice), so a game that reaches a sound server, or has no
@@ -16,7 +25,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -35,9 +46,10 @@ constexpr unsigned kRate = 48000;
 // thread (or, through a sound server's plugin, the plugin's and the
 // server's) waits for a core.
 constexpr unsigned kBufferMicroseconds = 30000;
-// From a tone's due time to where it is placed: the buffer and the period
-// being written (37.5 ms as asked), at least this.
-constexpr double kLagSeconds = 0.035;
+// From a tone's due time to where it is placed: the buffer, which a started
+// device holds before its start can be measured, and the time a start may
+// take beyond it (waking, preparing, the server's block).
+constexpr double kStartSlackSeconds = 0.012;
 // How early the console hands the next tone over: the time a run of tones
 // holds while the game's thread waits for a core.
 constexpr double kLeadSeconds = 0.03;
@@ -45,6 +57,9 @@ constexpr double kLeadSeconds = 0.03;
 // comes, so that the tones the console hands over straight after it (a run
 // of tones shorter than the buffer) are in it.
 constexpr std::chrono::microseconds kGather{1000};
+// The writer's wait for room gives up after this long (then it writes,
+// which waits on or recovers the device).
+constexpr int kWaitMilliseconds = 100;
 
 void dropError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -61,6 +76,7 @@ struct Alsa {
   decltype(&snd_pcm_writei) pcm_writei;
   decltype(&snd_pcm_recover) pcm_recover;
   decltype(&snd_pcm_delay) pcm_delay;
+  decltype(&snd_pcm_wait) pcm_wait;
 };
 
 // Loaded once, on first use, and kept; nullptr when libasound is missing.
@@ -79,7 +95,8 @@ const Alsa* alsa() {
                     bindSymbol(library, "snd_pcm_drop", &a.pcm_drop) &&
                     bindSymbol(library, "snd_pcm_writei", &a.pcm_writei) &&
                     bindSymbol(library, "snd_pcm_recover", &a.pcm_recover) &&
-                    bindSymbol(library, "snd_pcm_delay", &a.pcm_delay);
+                    bindSymbol(library, "snd_pcm_delay", &a.pcm_delay) &&
+                    bindSymbol(library, "snd_pcm_wait", &a.pcm_wait);
     return ok ? &a : nullptr;
   }();
   return loaded;
@@ -118,8 +135,9 @@ class AlsaSound : public Audio {
     }
     buffer_frames_ = buffer;
     period_frames_ = period;
-    const double queue = static_cast<double>(buffer + period) / kRate;
-    feed_ = std::make_unique<ToneFeed>(kRate, std::max(kLagSeconds, queue));
+    scratch_.resize(buffer);
+    const double lag = static_cast<double>(buffer) / kRate + kStartSlackSeconds;
+    feed_ = std::make_unique<ToneFeed>(kRate, lag);
     writer_ = std::thread([this] { run(); });
     return true;
   }
@@ -127,7 +145,10 @@ class AlsaSound : public Audio {
   void play(const Tone& tone) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (failed_) return;
-    if (!running_) feed_->restart(steadySeconds() + std::chrono::duration<double>(kGather).count());
+    if (!running_) {
+      restart_at_ = steadySeconds() + std::chrono::duration<double>(kGather).count();
+      feed_->restart(restart_at_);
+    }
     feed_->place(tone);
     if (!running_ && !feed_->quietFor(0)) {
       running_ = true;
@@ -146,21 +167,41 @@ class AlsaSound : public Audio {
     preferRealTime();
     std::vector<float> chunk(period_frames_);
     std::unique_lock<std::mutex> lock(mutex_);
+    double next = 0;         // steady time the next frame written is heard
+    bool measuring = false;  // started after a stop, its start not yet measured
     for (;;) {
       const bool starting = !running_;
       wake_.wait(lock, [this] { return stop_ || running_; });
       if (stop_) return;
+      if (starting) {
+        next = restart_at_;  // as the tone was placed
+        measuring = true;
+      }
       lock.unlock();
       if (starting) std::this_thread::sleep_for(kGather);
       // Dropped while silent: ready it again (it starts once its buffer is full).
       if (lib_.pcm_state(pcm_) == SND_PCM_STATE_SETUP) lib_.pcm_prepare(pcm_);
-      // The chunk goes in after what the device holds (once a period of
-      // room opens; a stopped device starts as soon as its buffer is full).
-      snd_pcm_sframes_t held = 0;
-      if (lib_.pcm_delay(pcm_, &held) < 0 || held < 0) held = 0;
-      const double queued = static_cast<double>(held) + static_cast<double>(chunk.size());
-      feed_->fill(chunk.data(), chunk.size(), steadySeconds() + queued / kRate);
-      bool ok = writeAll(chunk);
+      bool ok = true;
+      if (lib_.pcm_state(pcm_) == SND_PCM_STATE_RUNNING) {
+        // Room for a period first, so that the delay read is the one the
+        // chunk goes in after.
+        lib_.pcm_wait(pcm_, kWaitMilliseconds);
+        snd_pcm_sframes_t held = 0;
+        if (lib_.pcm_delay(pcm_, &held) == 0 && held >= 0) {
+          const double heard = steadySeconds() + static_cast<double>(held) / kRate;
+          if (measuring) {
+            ok = realign(heard - next, heard, &next);
+            measuring = false;
+          } else {
+            next = heard;
+          }
+        }
+      }
+      if (ok) {
+        next += static_cast<double>(chunk.size()) / kRate;
+        feed_->fill(chunk.data(), chunk.size(), next);
+        ok = writeAll(chunk.data(), chunk.size());
+      }
       lock.lock();
       if (!ok) {
         failed_ = true;  // the device went away: silence from then on
@@ -172,9 +213,33 @@ class AlsaSound : public Audio {
     }
   }
 
-  bool writeAll(const std::vector<float>& chunk) {
-    const float* at = chunk.data();
-    auto left = static_cast<snd_pcm_sframes_t>(chunk.size());
+  // The device started `late` seconds after the restart placed its first
+  // frame (negative: early); the next frame written is heard at `heard`.
+  // Leaves out that much of what comes next, as long as it is silence (the
+  // lag keeps the tone after a silence beyond it), or writes silence for an
+  // early start. *next: when the next frame written is heard.
+  bool realign(double late, double heard, double* next) {
+    const auto frames = static_cast<std::size_t>(
+        std::min(std::abs(late) * kRate, static_cast<double>(scratch_.size())));
+    *next = heard;
+    if (frames == 0) return true;
+    if (late < 0) {
+      std::fill(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(frames), 0.0f);
+      *next += static_cast<double>(frames) / kRate;
+      return writeAll(scratch_.data(), frames);
+    }
+    feed_->fill(scratch_.data(), frames, heard);
+    // Sound in it already (a start later than the lag allows): from there on
+    // it is played, late, rather than cut.
+    const float* begin = scratch_.data();
+    const float* sound = std::find_if(begin, begin + frames, [](float x) { return x != 0; });
+    const auto kept = static_cast<std::size_t>(begin + frames - sound);
+    *next += static_cast<double>(kept) / kRate;
+    return writeAll(sound, kept);
+  }
+
+  bool writeAll(const float* at, std::size_t frames) {
+    auto left = static_cast<snd_pcm_sframes_t>(frames);
     while (left > 0) {
       snd_pcm_sframes_t n = lib_.pcm_writei(pcm_, at, static_cast<snd_pcm_uframes_t>(left));
       if (n < 0) {
@@ -193,10 +258,12 @@ class AlsaSound : public Audio {
   snd_pcm_uframes_t buffer_frames_ = 0;
   snd_pcm_uframes_t period_frames_ = 0;
   std::unique_ptr<ToneFeed> feed_;  // made once the buffer is known
+  std::vector<float> scratch_;      // the writer's, a buffer long
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool running_ = false;  // the writer is feeding the device
+  bool running_ = false;   // the writer is feeding the device
+  double restart_at_ = 0;  // where the first tone after a stop placed the next frame
   bool failed_ = false;
   bool stop_ = false;
   std::thread writer_;
