@@ -148,6 +148,9 @@ constexpr double kQuietSeconds = 0.02;
 // after its tone comes, so that the tones the console hands over straight
 // after it are in it.
 constexpr pa_usec_t kGatherUsec = 1000;
+// The most written beyond what the server asks for, of sound already
+// placed (a tick and the silence ahead of it).
+constexpr double kMostAheadFrames = 0.1 * kRate;
 // Connecting gives up after this long (a server that accepts and hangs).
 constexpr pa_usec_t kConnectUsec = 2 * PA_USEC_PER_SEC;
 // drain() waits this long at most for a stream still being made.
@@ -324,15 +327,21 @@ class PulseSound : public Audio {
     pa->threaded_mainloop_signal(loop_, 0);
   }
 
-  // Under the loop's lock: renders `bytes` and hands them to the server;
-  // rests the stream once enough silence has followed the last tone.
+  // Under the loop's lock: renders what the server asks for (`bytes`), and
+  // beyond it whatever of the sound placed so far is settled (up to
+  // kMostAheadFrames): the server then asks again only as it nears the end
+  // of what it holds, rather than every few milliseconds all through a
+  // tone. Rests the stream once enough silence has followed the last tone.
   void write(size_t bytes) {
-    const size_t frames = bytes / sizeof(float);
-    if (frames == 0) return;
+    const size_t asked = bytes / sizeof(float);
+    if (asked == 0) return;
+    const auto known = static_cast<size_t>(std::min(feed_->settledAhead(), kMostAheadFrames));
+    const size_t frames = std::max(asked, known);
     chunk_.resize(frames);
-    // Once written, the server holds its whole buffer again.
+    // Once written, the server holds its whole buffer again, and what went
+    // beyond it.
     feed_->fill(chunk_.data(), frames,
-                steadySeconds() + static_cast<double>(buffer_frames_) / kRate);
+                steadySeconds() + static_cast<double>(buffer_frames_ + frames - asked) / kRate);
     if (pa->stream_write(stream_, chunk_.data(), frames * sizeof(float), nullptr, 0,
                          PA_SEEK_RELATIVE) < 0) {
       return;

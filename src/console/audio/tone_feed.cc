@@ -79,6 +79,12 @@ bool ToneFeed::quietFor(double frames) const {
   return static_cast<double>(rendered()) >= sound_end_.load(std::memory_order_acquire) + frames;
 }
 
+double ToneFeed::settledAhead() const {
+  const double fade =
+      sound_end_.load(std::memory_order_acquire) - (kTailSeconds + Synth::kRampSeconds) * rate_;
+  return std::max(0.0, std::floor(fade) - static_cast<double>(rendered()));
+}
+
 void ToneFeed::drain(double extra) const {
   std::int64_t last = rendered();
   double last_progress = steadySeconds();

@@ -61,6 +61,11 @@ class ToneFeed {
   // silence after it: the device may stop once that silence has played.
   bool quietFor(double frames) const;
 
+  // Frames from what is rendered that no tone placed later can change: up
+  // to where the last placed tone would begin to fade out if nothing
+  // followed it (0 when there is none).
+  double settledAhead() const;
+
   // Frames rendered so far.
   std::int64_t rendered() const { return rendered_.load(std::memory_order_acquire); }
 
