@@ -90,8 +90,11 @@ void expectNoDefaultColors(const TermScreen& t) {
   EXPECT_EQ(defaults, 0) << t.text();
 }
 
+// The whole title image: its last row is drawn last (a busy terminal may
+// show the top rows of a screen before the rest has arrived).
 bool titleShown(const TermScreen& t) {
-  return t.contains("Zarnovelle Trivia Game Vol.1") && t.at(12, 71).ch == U'▄';
+  return t.contains("Zarnovelle Trivia Game Vol.1") && t.at(12, 71).ch == U'▄' &&
+         t.rowText(25).find("The Zarnovelle Trivia Project") != std::string::npos;
 }
 
 bool marksShown(const TermScreen& t) {
