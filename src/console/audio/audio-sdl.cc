@@ -56,7 +56,11 @@ class SdlSound : public Audio {
     if (device_ == 0 || have.freq <= 0 || have.samples == 0) return false;
 
     buffer_frames_ = have.samples;
-    feed_ = std::make_unique<ToneFeed>(have.freq);
+    // A tone after a silence goes a buffer (and the slack) after its due
+    // time: never into the buffer the callback may be rendering while the
+    // tone is placed, which would cut its start off.
+    const double lag = static_cast<double>(buffer_frames_) / have.freq + kSlackSeconds;
+    feed_ = std::make_unique<ToneFeed>(have.freq, lag);
     feed_->restart(steadySeconds());
     SDL_PauseAudioDevice(device_, 0);
     return true;
