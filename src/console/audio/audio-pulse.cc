@@ -5,7 +5,7 @@
 // wakes for sound. On PulseAudio the stream is let go once a sound has
 // faded out, and the first tone after a silence makes a new one: a stream
 // that merely stood corked would still hold the sink at its short latency,
-// waking the server a hundred times a second for nothing. PipeWire's pulse
+// waking the server fifty times a second for nothing. PipeWire's pulse
 // service is the other way round: a corked stream costs it nothing, while
 // making a stream sets its session manager to work, so there the stream
 // is corked and its buffer flushed instead. While sound runs, the server
@@ -125,12 +125,14 @@ const Pulse* loadPulse() {
 const Pulse* pa = nullptr;
 
 constexpr int kRate = 48000;
-// The whole latency asked of the server: the sink takes about a quarter of
-// it ahead of what is heard, and the stream's own buffer the rest (about
-// 30 ms), the margin against underruns while the game's or the server's
-// thread waits for a core. While sound runs, the server asks for about a
-// third of that buffer at a time.
-constexpr double kLatencySeconds = 0.04;
+// The stream's buffer, and how much of it the server asks for at a time.
+// The stream does not ask the server to adjust its latency: the sink then
+// runs the buffer less two requests ahead of what is heard (20 ms), and
+// wakes half as often as the 10 ms it would take for a stream adjusted to
+// the same start; the 30 ms buffer is the margin against underruns while
+// the game's or the server's thread waits for a core.
+constexpr double kBufferSeconds = 0.03;
+constexpr double kRequestSeconds = 0.005;
 // From a tone's due time (its screen change) to where it is placed: more
 // than the stream's buffer, so that a tone after a short silence still
 // lands after what is queued.
@@ -289,11 +291,12 @@ class PulseSound : public Audio {
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength =
-        static_cast<uint32_t>(pa->usec_to_bytes(kLatencySeconds * PA_USEC_PER_SEC, &kFormat));
+        static_cast<uint32_t>(pa->usec_to_bytes(kBufferSeconds * PA_USEC_PER_SEC, &kFormat));
     attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = static_cast<uint32_t>(-1);
+    attr.minreq =
+        static_cast<uint32_t>(pa->usec_to_bytes(kRequestSeconds * PA_USEC_PER_SEC, &kFormat));
     attr.fragsize = static_cast<uint32_t>(-1);
-    return pa->stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
+    return pa->stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
                                        nullptr) >= 0;
   }
 
