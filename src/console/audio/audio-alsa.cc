@@ -116,30 +116,16 @@ class AlsaSound : public Audio {
     if (pcm_ != nullptr) lib_.pcm_close(pcm_);
   }
 
+  // Opens the device from the writer's own thread, once it has asked for
+  // real time: a sound server's plugin starts a thread of its own there
+  // (the one that passes the server's requests on), which thus shares the
+  // writer's priority and is not kept from a core on a busy machine.
   bool open() {
     lib_.lib_error_set_handler(&dropError);
-    const char* name = std::getenv("ZARN_ALSA_DEVICE");
-    if (name == nullptr || *name == '\0') name = "default";
-    if (lib_.pcm_open(&pcm_, name, SND_PCM_STREAM_PLAYBACK, 0) < 0) {
-      pcm_ = nullptr;
-      return false;
-    }
-    if (lib_.pcm_set_params(pcm_, SND_PCM_FORMAT_FLOAT, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
-                            kBufferMicroseconds) < 0) {
-      return false;
-    }
-    snd_pcm_uframes_t buffer = 0;
-    snd_pcm_uframes_t period = 0;
-    if (lib_.pcm_get_params(pcm_, &buffer, &period) < 0 || period == 0 || buffer < period) {
-      return false;
-    }
-    buffer_frames_ = buffer;
-    period_frames_ = period;
-    scratch_.resize(buffer);
-    const double lag = static_cast<double>(buffer) / kRate + kStartSlackSeconds;
-    feed_ = std::make_unique<ToneFeed>(kRate, lag);
     writer_ = std::thread([this] { run(); });
-    return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [this] { return opened_ != Opened::kNotYet; });
+    return opened_ == Opened::kYes;
   }
 
   void play(const Tone& tone) override {
@@ -163,8 +149,41 @@ class AlsaSound : public Audio {
  private:
   double quietFrames() const { return static_cast<double>(buffer_frames_ + period_frames_); }
 
+  // On the writer's thread.
+  bool openDevice() {
+    const char* name = std::getenv("ZARN_ALSA_DEVICE");
+    if (name == nullptr || *name == '\0') name = "default";
+    if (lib_.pcm_open(&pcm_, name, SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+      pcm_ = nullptr;
+      return false;
+    }
+    if (lib_.pcm_set_params(pcm_, SND_PCM_FORMAT_FLOAT, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
+                            kBufferMicroseconds) < 0) {
+      return false;
+    }
+    snd_pcm_uframes_t buffer = 0;
+    snd_pcm_uframes_t period = 0;
+    if (lib_.pcm_get_params(pcm_, &buffer, &period) < 0 || period == 0 || buffer < period) {
+      return false;
+    }
+    buffer_frames_ = buffer;
+    period_frames_ = period;
+    scratch_.resize(buffer);
+    const double lag = static_cast<double>(buffer) / kRate + kStartSlackSeconds;
+    feed_ = std::make_unique<ToneFeed>(kRate, lag);
+    return true;
+  }
+
   void run() {
+    preferRealTime(RealTimeFor::kThreadsToo);
+    const bool opened = openDevice();
     preferRealTime();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      opened_ = opened ? Opened::kYes : Opened::kNo;
+    }
+    wake_.notify_all();
+    if (!opened) return;
     std::vector<float> chunk(period_frames_);
     std::unique_lock<std::mutex> lock(mutex_);
     double next = 0;         // steady time the next frame written is heard
@@ -262,6 +281,7 @@ class AlsaSound : public Audio {
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  enum class Opened { kNotYet, kYes, kNo } opened_ = Opened::kNotYet;
   bool running_ = false;   // the writer is feeding the device
   double restart_at_ = 0;  // where the first tone after a stop placed the next frame
   bool failed_ = false;

@@ -26,7 +26,7 @@ double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void preferRealTime() {
+void preferRealTime(RealTimeFor whom) {
   int priority = kRealTimePriority;
   rlimit limit{};
   if (::getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
@@ -34,8 +34,10 @@ void preferRealTime() {
     priority = std::min<int>(priority, static_cast<int>(limit.rlim_cur));
   }
   const sched_param param{priority};
-  // Refused without the limit or the privilege: then ordinary it stays.
-  ::pthread_setschedparam(::pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &param);
+  // Refused without the limit or the privilege: then ordinary it stays. A
+  // thread's reset-on-fork holds for the threads it starts as well.
+  const int reset = whom == RealTimeFor::kThreadsToo ? 0 : SCHED_RESET_ON_FORK;
+  ::pthread_setschedparam(::pthread_self(), SCHED_RR | reset, &param);
 }
 
 ToneFeed::ToneFeed(double rate, double lag)

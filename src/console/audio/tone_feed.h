@@ -33,7 +33,10 @@ double steadySeconds();
 // priority where the system grants one without asking: a RLIMIT_RTPRIO
 // above zero, or the privilege to set it. Elsewhere, and in children it
 // forks, the thread keeps its ordinary scheduling; nothing depends on it.
-void preferRealTime();
+// With kThreadsToo, threads it starts from then on (a sound library's
+// own) share the priority, until it is asked for again without.
+enum class RealTimeFor { kThisThread, kThreadsToo };
+void preferRealTime(RealTimeFor whom = RealTimeFor::kThisThread);
 
 class ToneFeed {
  public:
