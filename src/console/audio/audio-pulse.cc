@@ -139,9 +139,11 @@ constexpr double kRequestSeconds = 0.005;
 constexpr double kLagSeconds = 0.035;
 // The least the lag keeps beyond the buffer (a server granting more).
 constexpr double kLagBeyondBufferSeconds = 0.005;
-// How early the console hands the next tone over: with the lag beyond the
-// buffer, the time a run of tones holds while the game's thread is late.
-constexpr double kLeadSeconds = 0.03;
+// How early the console hands the next tone over. The server reads a
+// tone's frames a buffer and the sink's 20 ms before they are heard, so a
+// run of tones holds while the game's thread is late by the lead and the
+// lag less those two: about 30 ms.
+constexpr double kLeadSeconds = 0.045;
 // Silence kept flowing after the last tone before the stream rests,
 // beyond the buffer itself, so whatever the server still holds of the tone
 // is heard.

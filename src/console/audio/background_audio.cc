@@ -22,7 +22,7 @@ namespace {
 // The hand-over lead while the device is still opening: as much as any
 // device needs, so that the tone after a held one is already there when
 // the device turns out to need it early.
-constexpr double kOpeningLead = 0.03;
+constexpr double kOpeningLead = 0.045;
 
 class BackgroundAudio : public Audio {
  public:
