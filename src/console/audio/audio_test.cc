@@ -21,6 +21,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -295,6 +296,46 @@ TEST_P(BackendTest, PlaysTheBoardSweepWholeWhileEveryCoreIsBusy) {
   }
   audio.reset();
   expectWholeSweep(server_->stopRecording());
+}
+
+// The process's threads, by id.
+std::set<pid_t> threadIds() {
+  std::set<pid_t> ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    ids.insert(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+  }
+  return ids;
+}
+
+// Whether this process may give a thread a real-time priority.
+bool realTimeGranted() {
+  bool granted = false;
+  std::thread([&granted] {
+    const sched_param param{1};
+    granted = ::pthread_setschedparam(::pthread_self(), SCHED_RR, &param) == 0;
+  }).join();
+  return granted;
+}
+
+// Every thread that feeds the sound, the device library's own among them
+// (ALSA's pulse plugin starts one), takes the real-time priority where it
+// is granted: one left ordinary waits for a core on a busy machine.
+TEST_P(BackendTest, ItsThreadsShareTheRealTimePriority) {
+  if (GetParam().background) GTEST_SKIP() << "the opening thread is ordinary by design";
+  if (!realTimeGranted()) GTEST_SKIP() << "no real-time priority granted here";
+  const std::set<pid_t> before = threadIds();
+  std::unique_ptr<Audio> audio = openQuietly(GetParam().backend, false);
+  playAsTheConsole(*audio, {{kFanfare[0], kTick}});
+  audio->drain();
+  int started = 0;
+  for (pid_t id : threadIds()) {
+    if (before.count(id) != 0) continue;
+    ++started;
+    EXPECT_EQ(::sched_getscheduler(id) & ~SCHED_RESET_ON_FORK, SCHED_RR) << "thread " << id;
+  }
+  EXPECT_GT(started, 0);
+  audio.reset();
+  server_->stopRecording();
 }
 
 std::vector<Route> serverRoutes() {
