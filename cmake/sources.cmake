@@ -17,6 +17,7 @@ set(ZARN_CORE_SOURCES
   src/console/number_format.cc
   src/console/screen.cc
   src/app/display_mode.cc
+  src/app/pace.cc
   src/app/print.cc
   src/bank/question_bank.cc
   src/errors/error_screen.cc
@@ -32,6 +33,7 @@ set(ZARN_CORE_SOURCES
   src/game/outcome.cc
   src/game/question.cc
   src/shell/menu.cc
+  src/shell/options.cc
   src/shell/program.cc
   src/shell/title.cc)
 
@@ -116,6 +118,7 @@ set(ZARN_TEST_SOURCES
   src/game/outcome_test.cc
   src/game/question_test.cc
   src/shell/menu_test.cc
+  src/shell/options_test.cc
   src/shell/program_test.cc
   src/shell/title_test.cc
   tools/data_files_test.cc

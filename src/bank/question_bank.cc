@@ -33,7 +33,7 @@ std::string_view takeLine(std::string_view& text) {
 // it does not know, or one more than a field can hold, is skipped, so no slip in
 // the text can stop the program. The tests prove that the shipped text has none.
 void fillQuestionBank(QuestionBank& bank) {
-  for (QuestionEntry& e : bank.entries) e = QuestionEntry{};
+  bank.entries.assign(100, QuestionEntry{});
 
   std::string_view text(kQuestionText, kQuestionTextSize);
   QuestionEntry* current = nullptr;

@@ -6,6 +6,13 @@
 
 namespace zarn {
 
+std::string highScoreFileName(std::string_view pack_id, Pace pace) {
+  if (pack_id.empty() && pace.isPc()) return kHighScoreFile;
+  std::string name = pack_id.empty() ? "highscor" : "pack-" + std::string(pack_id);
+  if (!pace.isPc()) name += pace.untimed() ? ".untimed" : ".pace" + paceName(pace);
+  return name + ".sys";
+}
+
 HighScoreTable readHighScoreFile(Console& console) {
   HighScoreTable table;
   console.openInput(kHighScoreFile);

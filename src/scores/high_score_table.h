@@ -5,8 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "app/data_files.h"
+#include "app/pace.h"
 
 namespace zarn {
 
@@ -18,6 +20,16 @@ inline constexpr int kHighScoreRows = 10;
 // (columns 13 to 62, up to the score). A longer line in a hand-made file
 // is cut to these bytes when read, and saved so.
 inline constexpr size_t kKeptNameLength = 50;
+
+// The file of the table a game keeps its scores in. The built-in bank at the
+// PC's pace keeps "highscor.sys", exactly as ever; every other bank and pace
+// has a file of its own beside it, in the same format, so that no two kinds
+// of game share a table: "highscor.pace2.sys" (".pace4", ".pace10",
+// ".untimed") for the built-in bank, "pack-ID.sys" and "pack-ID.pace2.sys"
+// and so on for the pack whose id is ID. `pack_id` is empty for the
+// built-in bank; a pack's id is lower-case letters, digits and hyphens, so
+// no two pairs ever give one name.
+std::string highScoreFileName(std::string_view pack_id, Pace pace);
 
 struct HighScoreEntry {
   // Exactly as typed (0 to 18 bytes), or as found in the file: its first

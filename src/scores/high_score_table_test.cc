@@ -94,6 +94,23 @@ TEST_F(TableFileTest, ALongNameLineIsCutToWhatTheTableShows) {
   EXPECT_EQ(files.files[kHighScoreFile], tableFile(rows));
 }
 
+TEST(HighScoreFileNameTest, EveryBankAndPaceHasItsOwnTable) {
+  struct Case {
+    const char* pack_id;
+    int factor;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"", 1, "highscor.sys"},         {"", 2, "highscor.pace2.sys"},
+      {"", 10, "highscor.pace10.sys"}, {"", 0, "highscor.untimed.sys"},
+      {"pace2", 1, "pack-pace2.sys"},  {"my-quiz", 4, "pack-my-quiz.pace4.sys"},
+      {"x", 0, "pack-x.untimed.sys"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(highScoreFileName(c.pack_id, Pace{c.factor}), c.name);
+  }
+}
+
 TEST(InsertHighScoreTest, RanksAndTies) {
   const std::vector<float> tens = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
   const std::vector<float> ties = {500, 400, 400, 300, 200, 100, 90, 80, 70, 60};

@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/file_system.h"
 #include "console/terminal/terminal_platform.h"
+#include "shell/options.h"
 #include "shell/program.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,13 +43,30 @@ void endWithoutTeardown(int status) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // One malloc arena for the whole process. The threads that open and feed
   // the sound device would otherwise get one each, 52 and 120 kB resident at
   // the menu, where the same allocations take 136 kB of the one heap; they
   // allocate little, so sharing its lock is cheap.
   mallopt(M_ARENA_MAX, 1);
   zarn::ensureStandardDescriptors();
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const zarn::ParsedOptions parsed =
+      zarn::parseOptions(args, [](const char* name) { return std::getenv(name); });
+  if (!parsed.options) {
+    std::fprintf(stderr, "zarnovelle: %s\n%s\n", parsed.error.c_str(), zarn::usageLine().c_str());
+    return 2;
+  }
+  switch (parsed.options->action) {
+    case zarn::Options::Action::Help:
+      std::fputs(zarn::helpText().c_str(), stdout);
+      return 0;
+    case zarn::Options::Action::Version:
+      std::printf("zarnovelle %s\n", ZARN_VERSION);
+      return 0;
+    case zarn::Options::Action::Play:
+      break;
+  }
   std::string error;
   std::unique_ptr<zarn::TerminalPlatform> terminal = zarn::TerminalPlatform::open(&error);
   if (!terminal) {

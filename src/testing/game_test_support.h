@@ -53,7 +53,8 @@ inline QuestionEntry fixtureEntry(int n) {
 }
 
 inline void fillFixtureBank(QuestionBank& bank) {
-  for (int n = 1; n <= 100; ++n) bank.entries[static_cast<size_t>(n - 1)] = fixtureEntry(n);
+  bank.entries.clear();
+  for (int n = 1; n <= 100; ++n) bank.entries.push_back(fixtureEntry(n));
 }
 
 // --- The scripted player -------------------------------------------------------------
