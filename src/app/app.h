@@ -4,6 +4,7 @@
 
 #include "app/display_mode.h"
 #include "app/game_state.h"
+#include "app/pace.h"
 #include "bank/question_bank.h"
 #include "console/console.h"
 
@@ -25,6 +26,8 @@ struct App {
   QuestionBank bank;
   GameState game;
   MenuState menu;
+  // The countdown's pace for every game of this run.
+  Pace pace;
 };
 
 }  // namespace zarn

@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   zarn::PosixFileSystem files;
-  int status = zarn::runProgram(*terminal, files);
+  zarn::ProgramSetup setup;
+  setup.pace = parsed.options->pace;
+  int status = zarn::runProgram(*terminal, files, setup);
   terminal.reset();  // restores the terminal and leaves the last screen on it
   zarn::endBySignal(status);
   endWithoutTeardown(status);

@@ -13,9 +13,10 @@
 
 namespace zarn {
 
-int runProgram(Platform& platform, FileSystem& files) {
+int runProgram(Platform& platform, FileSystem& files, const ProgramSetup& setup) {
   Console console(platform, files);
   App app(console);
+  app.pace = setup.pace;
   int status = 0;
   try {
     // First of all, so that a missing setting or image file is reported.

@@ -2,15 +2,21 @@
 // end. main() runs it over the terminal; tests run it headless.
 #pragma once
 
+#include "app/pace.h"
 #include "console/file_system.h"
 #include "console/platform.h"
 
 namespace zarn {
 
+// How this run plays, chosen before it starts.
+struct ProgramSetup {
+  Pace pace;
+};
+
 // Runs the program from start-up to its end and returns the exit status
 // (0 from the quit choice, Q at the box and the error screen; 128 + n for a
 // terminating signal). The console's last screen is on `platform` when it
 // returns.
-int runProgram(Platform& platform, FileSystem& files);
+int runProgram(Platform& platform, FileSystem& files, const ProgramSetup& setup = {});
 
 }  // namespace zarn
