@@ -572,9 +572,9 @@ std::string inlineRoff(const std::string& text) {
 }
 
 // A file name or command as roff writes it: hyphens as \- so that a copy of
-// it from the page works.
+// it from the page works, and never hyphenated at a line's end.
 std::string roffPath(std::string_view path) {
-  std::string out;
+  std::string out = "\\%";
   for (const char c : escapeRoff(path)) {
     if (c == '-') out += '\\';
     out += c;

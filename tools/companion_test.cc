@@ -414,7 +414,7 @@ TEST(Companion, TheManualPageEscapesWhatRoffWouldTakeForRequests) {
       std::string::npos)
       << page;
   EXPECT_NE(page.find(".SH \"ODD TEXT\"\n"), std::string::npos);
-  EXPECT_NE(page.find(".IR /usr/share/doc/x\\-y/companion.html .\n"), std::string::npos);
+  EXPECT_NE(page.find(".IR \\%/usr/share/doc/x\\-y/companion.html .\n"), std::string::npos);
   EXPECT_NE(page.find(".TP\n.B \"lamps\"\nCount: 1,001\n"), std::string::npos) << page;
   for (std::istringstream lines(page); !lines.eof();) {
     std::string line;
