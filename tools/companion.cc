@@ -403,7 +403,7 @@ class HtmlWriter {
   explicit HtmlWriter(const Companion& c) : c_(c) {}
 
   std::string write(const CompanionEdition& edition) {
-    out_ << "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    out_ << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          << "<title>" << kTitle << "</title>\n<style>\n"
          << kStyle << "</style>\n</head>\n<body>\n"
@@ -488,7 +488,7 @@ class HtmlWriter {
   // the keyboard can scroll it too, and is named by the caption.
   void table(const CompanionBlock& t) {
     const std::string caption = "table-" + std::to_string(++tables_);
-    out_ << "<div class=\"table\" role=\"region\" tabindex=\"0\" aria-labelledby=\"" << caption
+    out_ << "<section class=\"table\" tabindex=\"0\" aria-labelledby=\"" << caption
          << "\">\n<table>\n<caption id=\"" << caption << "\">" << inlineHtml(t.caption)
          << "</caption>\n<thead>\n<tr>";
     for (const std::string& h : t.header) out_ << "<th scope=\"col\">" << inlineHtml(h) << "</th>";
@@ -503,7 +503,7 @@ class HtmlWriter {
       }
       out_ << "</tr>\n";
     }
-    out_ << "</tbody>\n</table>\n</div>\n";
+    out_ << "</tbody>\n</table>\n</section>\n";
   }
 
   const Companion& c_;

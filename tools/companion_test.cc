@@ -378,7 +378,7 @@ TEST(Companion, ThePageEscapesTextAndLinksEveryHeadingItNames) {
   const Companion c = build(std::string(kFixtureGuide) +
                             "\n## Marks & <signs>\n\nA *word*, a `file` and 3 < 4 & 5 > 2.\n");
   const std::string html = companionHtml(c, {"9.9", "2026", "/x/companion.html"});
-  EXPECT_TRUE(html.starts_with("<!doctype html>\n<html lang=\"en\">"));
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
   for (const char* part :
        {"<header>", "<nav aria-labelledby=\"contents\">", "<main id=\"guide\">", "<footer>", "<h1>",
         "<caption id=\"table-1\">The stories at a glance", "<th scope=\"col\">Title</th>",
