@@ -1,5 +1,6 @@
 #include "companion.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -187,16 +188,12 @@ class Builder {
         }
       }
       const std::string season = cell(row, "Season");
-      if (seasons.empty() || seasons.back().first != season) {
-        bool seen = false;
-        for (auto& [name, rows] : seasons) {
-          if (name != season) continue;
-          rows.push_back(r);
-          seen = true;
-        }
-        if (!seen) seasons.push_back({season, {r}});
+      const auto known = std::find_if(seasons.begin(), seasons.end(),
+                                      [&](const auto& s) { return s.first == season; });
+      if (known == seasons.end()) {
+        seasons.push_back({season, {r}});
       } else {
-        seasons.back().second.push_back(r);
+        known->second.push_back(r);
       }
       glance.rows.push_back({{cell(row, "#"), ""},
                              {cell(row, "Title"), "story-" + cell(row, "#")},
@@ -687,8 +684,7 @@ std::string typeset(std::string_view text) {
     const char after = i + 1 < text.size() ? text[i + 1] : ' ';
     if (c == '"') {
       // Opens after a blank or an opening bracket, unless one is open already.
-      const bool opens = !open_quote && (before == ' ' || before == '(' || before == '[' ||
-                                         before == '\n' || i == 0);
+      const bool opens = !open_quote && (before == ' ' || before == '(' || before == '[');
       out += opens ? "\xE2\x80\x9C" : "\xE2\x80\x9D";
       open_quote = opens;
     } else if (c == '\'') {
