@@ -371,7 +371,7 @@ constexpr const char* kStyle =
           --rule: #3c3d4c; --band: #1c1d29; }
 }
 html { background: var(--paper); color: var(--ink); }
-body { margin: 0 auto; max-width: 46rem; padding: 0 1rem 2rem; font: 1.0625rem/1.6 Georgia, serif; }
+body { margin: 0 auto; max-width: 46rem; padding: 0 1rem 2rem; font: 1.0625rem/1.6 serif; }
 h1, h2, h3, h4, h5, h6, .skip, nav, table, .note { font-family: system-ui, sans-serif; }
 h1, h2, h3, h4, h5, h6 { line-height: 1.25; margin: 1.6em 0 0.4em; }
 h1 { font-size: 2rem; margin-top: 1rem; }
