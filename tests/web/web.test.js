@@ -678,7 +678,9 @@ describe('every player', () => {
   test('the companion reads on a phone: no page wider than the screen', async () => {
     const context = await browser.createBrowserContext();
     const guide = await context.newPage();
-    await guide.emulate(KnownDevices['Pixel 5']);
+    // A phone held upright: 393 CSS pixels wide, its own viewport rules.
+    await guide.setViewport({ width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true,
+                              hasTouch: true });
     await guide.goto(server.url + 'companion.html');
     const widths = await guide.evaluate(() => ({
       page: document.documentElement.scrollWidth, screen: window.innerWidth,
