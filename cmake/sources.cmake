@@ -121,6 +121,7 @@ set(ZARN_TEST_SOURCES
   src/shell/options_test.cc
   src/shell/program_test.cc
   src/shell/title_test.cc
+  tools/companion_test.cc
   tools/data_files_test.cc
   tools/screen_render_test.cc
   tools/screen_source_test.cc)

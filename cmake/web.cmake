@@ -1,8 +1,8 @@
 # The web build (Emscripten, preset `web`): a static folder web/ with the
 # page (its code, style, glyphs and title images inside, cmake/web_page.cmake),
-# the program as .js and .wasm, the glyphs and the data files, the web app
-# manifest and a service worker that keeps them all for offline visits
-# (cmake/web_offline.cmake).
+# the program as .js and .wasm, the glyphs and the data files, the companion
+# (cmake/companion.cmake), the web app manifest and a service worker that
+# keeps them all for offline visits (cmake/web_offline.cmake).
 # Any static host can serve it; ./play web serves it compressed on
 # 127.0.0.1:8080.
 #
@@ -40,7 +40,10 @@ set_target_properties(zarnovelle PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZARN_GAME
 
 add_subdirectory(tools)
 # One file: this Emscripten would fetch() a separate .wasm, which node cannot.
-target_link_options(scrtool PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sSINGLE_FILE=1)
+foreach(tool scrtool companiontool)
+  target_link_options(${tool} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sSINGLE_FILE=1)
+endforeach()
+include(${CMAKE_SOURCE_DIR}/cmake/companion.cmake)
 add_subdirectory(assets)
 
 # The glyphs: code page 437 in order, 16 rows of 8 pixels each, taken from
@@ -73,6 +76,12 @@ add_custom_command(
           ${ZARN_GAME_DIR}/glyphs.bin ${ZARN_GAME_DIR}/${ZARN_DISPLAY_MODE_FILE}
           ${ZARN_GAME_DIR}/${ZARN_COLOR_TITLE_IMAGE} ${ZARN_GAME_DIR}/${ZARN_MONO_TITLE_IMAGE} game_data
   COMMENT "Writing the page")
+# The companion, which the page's bar links to.
+add_custom_command(
+  OUTPUT ${ZARN_GAME_DIR}/companion.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZARN_COMPANION_HTML} ${ZARN_GAME_DIR}/companion.html
+  DEPENDS ${ZARN_COMPANION_HTML})
+list(APPEND ZARN_PAGE_OUTPUTS ${ZARN_GAME_DIR}/companion.html)
 foreach(file manifest.webmanifest icon.svg)
   add_custom_command(
     OUTPUT ${ZARN_GAME_DIR}/${file}
@@ -84,7 +93,7 @@ endforeach()
 
 # The service worker keeps every file of the folder for a second visit,
 # offline too.
-set(ZARN_OFFLINE_FILES ${ZARN_PAGE_FILES} glyphs.bin zarnovelle.js zarnovelle.wasm
+set(ZARN_OFFLINE_FILES ${ZARN_PAGE_FILES} companion.html glyphs.bin zarnovelle.js zarnovelle.wasm
                        ${ZARN_DATA_FILE_NAMES})
 set(ZARN_OFFLINE_INPUTS)
 foreach(file ${ZARN_OFFLINE_FILES})

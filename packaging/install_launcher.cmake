@@ -2,10 +2,10 @@
 # the launcher and the manual page with the absolute paths of this install,
 # so the same build installs correctly under any prefix. Set by the caller:
 # ZARN_SOURCE_DIR (packaging/), ZARN_WORK_DIR (a folder of the build),
-# ZARN_COMMANDDIR, ZARN_PROGRAMDIR, ZARN_DATADIR, ZARN_MANDIR (relative to the
-# prefix or absolute), ZARN_VERSION, ZARN_PLAYER_FILES and ZARN_SCREEN_IMAGES
+# ZARN_COMMANDDIR, ZARN_PROGRAMDIR, ZARN_DATADIR, ZARN_MANDIR, ZARN_DOCDIR
+# (relative to the prefix or absolute), ZARN_VERSION, ZARN_PLAYER_FILES and ZARN_SCREEN_IMAGES
 # (the data files' names, as lists), ZARN_GZIP.
-foreach(dir ZARN_COMMANDDIR ZARN_PROGRAMDIR ZARN_DATADIR ZARN_MANDIR)
+foreach(dir ZARN_COMMANDDIR ZARN_PROGRAMDIR ZARN_DATADIR ZARN_MANDIR ZARN_DOCDIR)
   if(IS_ABSOLUTE "${${dir}}")
     set(${dir}_FULL "${${dir}}")
   else()
@@ -14,6 +14,7 @@ foreach(dir ZARN_COMMANDDIR ZARN_PROGRAMDIR ZARN_DATADIR ZARN_MANDIR)
 endforeach()
 set(ZARN_PROGRAM "${ZARN_PROGRAMDIR_FULL}/zarnovelle")
 set(ZARN_DATA "${ZARN_DATADIR_FULL}")
+set(ZARN_COMPANION_HTML "${ZARN_DOCDIR_FULL}/companion.html")
 # The launcher's shell loops take the data files' names as words.
 string(REPLACE ";" " " ZARN_PLAYER_FILES "${ZARN_PLAYER_FILES}")
 string(REPLACE ";" " " ZARN_SCREEN_IMAGES "${ZARN_SCREEN_IMAGES}")

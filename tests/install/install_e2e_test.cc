@@ -123,6 +123,26 @@ void expectTheViewerShowsThePlayer(const std::string& launcher, const fs::path& 
   EXPECT_EQ(s.waitExit(), 0);
 }
 
+// The companion as a player finds it: `man zarnovelle-companion` (`man` is
+// the command with its search path) opens `manual`, which names where the
+// HTML page is, and the page there is the one the build made.
+void expectTheCompanionFound(std::vector<std::string> man, const fs::path& manual,
+                             const fs::path& page) {
+  std::vector<std::string> where = man;
+  where.insert(where.end(), {"-w", "zarnovelle-companion"});
+  EXPECT_EQ(runWithoutTerminal(where).out, manual.string() + "\n");
+  man.insert(man.begin(), {"env", "MANPAGER=cat", "MANWIDTH=200", "LC_ALL=C.UTF-8"});
+  man.push_back("zarnovelle-companion");
+  const ProcessResult shown = runWithoutTerminal(man);
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("The same guide as one web page: " + page.string() + "."),
+            std::string::npos)
+      << shown.out.substr(0, 1000);
+  const std::string html = slurp(page);
+  EXPECT_FALSE(html.empty()) << page;
+  EXPECT_EQ(html, slurp(ZARN_COMPANION_HTML));
+}
+
 // --- An install of this build under a scratch prefix --------------------------
 
 class Launcher : public testing::Test {
@@ -254,6 +274,12 @@ TEST_F(Launcher, PlaysFromAnUnrelatedFolderAndKeepsTheTableInThePlayersFolder) {
   EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
+TEST_F(Launcher, InstallsTheCompanionAsAManualPageAndAPage) {
+  expectTheCompanionFound({"man", "-M", (prefix_->path() / ZARN_MANDIR).string()},
+                          prefix_->path() / ZARN_MANDIR / "man6/zarnovelle-companion.6.gz",
+                          prefix_->path() / ZARN_DOCDIR / "companion.html");
+}
+
 // --- The Debian package installed on this machine -----------------------------
 
 // The installed launcher, found on the PATH as a player finds it: Debian's
@@ -320,6 +346,12 @@ TEST(InstalledPackage, PlaysForANewUserWhoIsNotRoot) {
   struct stat info {};
   ASSERT_EQ(::stat(saved.c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, kNobody);
+}
+
+TEST(InstalledPackage, OpensTheCompanionFromTheTerminal) {
+  ASSERT_NE(installedLauncher(), "") << "zarnovelle is not on the PATH";
+  expectTheCompanionFound({"man"}, "/usr/share/man/man6/zarnovelle-companion.6.gz",
+                          fs::path("/usr") / ZARN_DOCDIR / "companion.html");
 }
 
 }  // namespace

@@ -7,8 +7,9 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { HtmlValidate } from 'html-validate';
 import { KnownDevices } from 'puppeteer-core';
-import { launch, screenText, serve, waitForText } from './harness.js';
+import { launch, screenText, serve, waitForText, WEB_DIR } from './harness.js';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -633,6 +634,79 @@ describe('every player', () => {
     await waitForText(page, /[A-Za-z]{4}/);
     assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
     assert.equal(await page.evaluate(() => document.querySelector('link[rel=manifest]').href.endsWith('manifest.webmanifest')), true);
+    await context.close();
+  });
+
+  // The companion opened from the bar: a tab of its own, so the game stands
+  // where it was.
+  async function openCompanion(page) {
+    const context = page.browserContext();
+    await page.focus('#bar a#companion');
+    await page.keyboard.press('Enter');
+    const target = await context.waitForTarget((t) => t.url().endsWith('/companion.html'));
+    const guide = await target.page();
+    await guide.waitForSelector('main h2');
+    return guide;
+  }
+
+  test('the Companion link beside the screen opens the guide in a tab of its own; ' +
+      'the game keeps its menu; valid HTML5, axe-core clean', async () => {
+    const page = await openAtMenu();
+    assert.equal(await page.$eval('#bar a#companion', (a) => a.getAttribute('href')), 'companion.html');
+    const guide = await openCompanion(page);
+    assert.equal(await guide.title(), 'The Zarnovelle Companion');
+    assert.equal(await guide.$eval('html', (h) => h.lang), 'en');
+    const landmarks = await guide.$$eval('header, nav, main, footer', (all) => all.map((e) => e.localName));
+    assert.deepEqual(landmarks, ['header', 'nav', 'main', 'footer']);
+    // Every story has its entry, and the table of contents leads to it.
+    assert.equal(await guide.$$eval('main h4[id^="story-"]', (all) => all.length), 30);
+    await guide.click('nav a[href="#the-characters"]');
+    assert.equal(await guide.evaluate(() => location.hash), '#the-characters');
+    await axeClean(guide, 'the companion');
+    // Enter on the link opened it and did not choose from the menu.
+    assert.match(await screenText(page), /\(P\)lay Game/);
+    assert.doesNotMatch(await screenText(page), /Question #/);
+    await axeClean(page, 'the game with its companion link');
+    await page.browserContext().close();
+
+    const report = await new HtmlValidate({ extends: ['html-validate:recommended'] })
+        .validateFile(`${WEB_DIR}/companion.html`);
+    const messages = report.results.flatMap((r) => r.messages.map((m) => `${m.line}:${m.column} ${m.ruleId}: ${m.message}`));
+    assert.deepEqual(messages, [], 'html-validate');
+  });
+
+  test('the companion reads on a phone: no page wider than the screen', async () => {
+    const context = await browser.createBrowserContext();
+    const guide = await context.newPage();
+    // A phone held upright: 393 CSS pixels wide, its own viewport rules.
+    await guide.setViewport({ width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true,
+                              hasTouch: true });
+    await guide.goto(server.url + 'companion.html');
+    const widths = await guide.evaluate(() => ({
+      page: document.documentElement.scrollWidth, screen: window.innerWidth,
+      text: parseFloat(getComputedStyle(document.querySelector('main p')).fontSize),
+    }));
+    assert.ok(widths.page <= widths.screen, JSON.stringify(widths));
+    assert.ok(widths.text >= 16, JSON.stringify(widths));
+    await context.close();
+  });
+
+  test('after a first visit the companion opens offline too', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+    });
+    // The worker keeps it with the game's files, and gives it to a tab that
+    // has no network at all.
+    assert.equal(await page.evaluate(async () => (await caches.match('companion.html'))?.ok), true);
+    const guide = await context.newPage();
+    await guide.setOfflineMode(true);
+    await guide.goto(server.url + 'companion.html');
+    assert.equal(await guide.$eval('h1', (h) => h.textContent), 'The Zarnovelle Companion');
+    assert.ok(await guide.$eval('#story-30', (h) => h.textContent.includes('Where the Fog Ends')));
     await context.close();
   });
 });

@@ -318,8 +318,9 @@ const ZarnWeb = (() => {
 
   function onKeyDown(e) {
     startAudio();
-    // A focused button takes its own Enter and Space.
+    // A focused button takes its own Enter and Space, a focused link its Enter.
     if (e.target instanceof HTMLButtonElement && (e.key === 'Enter' || e.key === ' ')) return;
+    if (e.target instanceof HTMLAnchorElement && e.key === 'Enter') return;
     const key = queuedKeyOf(e);
     if (key === null) return;  // the browser's own, or no key of the PC's
     e.preventDefault();
