@@ -32,6 +32,18 @@ std::string lowerAscii(std::string_view s) {
   return out;
 }
 
+// Why a text does not fit two rows of `width`.
+std::string tooLong(const char* what, std::string_view text, size_t width) {
+  const size_t size = oneRow(text).size();
+  const std::string has =
+      std::string("the ") + what + " has " + std::to_string(size) + " characters";
+  if (size > 2 * width + 1) {
+    return has + "; its two rows hold " + std::to_string(2 * width) + " at most";
+  }
+  return has + ", and no blank between its words splits it into two rows of " +
+         std::to_string(width) + " at most";
+}
+
 std::string shown(std::string_view screen_bytes) {
   return "\"" + printableText(cp437ToUtf8(screen_bytes)) + "\"";
 }
@@ -75,9 +87,7 @@ class Builder {
         entry.question_lines = *rows;
       } else {
         leaveOut(fieldPlace(q, SourceFieldId::kQuestion),
-                 "the question has " +
-                     std::to_string(oneRow(text(SourceFieldId::kQuestion)).size()) +
-                     " characters and does not fit two rows of " + std::to_string(kQuestionWidth));
+                 tooLong("question", text(SourceFieldId::kQuestion), kQuestionWidth));
       }
     }
     for (size_t a = 0; a < 4; ++a) {
@@ -103,10 +113,7 @@ class Builder {
         entry.explanation_lines = *rows;
       } else {
         leaveOut(fieldPlace(q, SourceFieldId::kExplanation),
-                 "the explanation has " +
-                     std::to_string(oneRow(text(SourceFieldId::kExplanation)).size()) +
-                     " characters and does not fit two rows of " +
-                     std::to_string(kExplanationWidth));
+                 tooLong("explanation", text(SourceFieldId::kExplanation), kExplanationWidth));
       }
     }
     if (!keep_) return;

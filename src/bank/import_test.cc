@@ -81,7 +81,7 @@ TEST(ImportTest, APackHoldsAtMostTenThousandQuestions) {
 
 TEST(ImportTest, WhatDoesNotFitIsLeftOutNeverCut) {
   const std::string long_answer(71, 'x');
-  const std::string long_question = std::string(78, 'q') + " " + std::string(78, 'q');
+  const std::string long_question = std::string(78, 'q') + " tail?";  // a word too long
   std::string long_explanation;
   while (long_explanation.size() < 160) long_explanation += "More words. ";
   const std::string csv = "question,correct,wrong1,wrong2,wrong3,explanation\n" + long_question +
@@ -98,11 +98,11 @@ TEST(ImportTest, WhatDoesNotFitIsLeftOutNeverCut) {
                          f.message);
   EXPECT_THAT(warnings,
               testing::ElementsAre(
-                  "2:1: the question has 157 characters and does not fit two rows of 77: this "
-                  "question is left out",
+                  "2:1: the question has 84 characters, and no blank between its words splits "
+                  "it into two rows of 77 at most: this question is left out",
                   "3:7: the correct has 71 characters; an answer shows 70 at most: this question "
                   "is left out",
-                  "4:19: the explanation has 167 characters and does not fit two rows of 77: this "
+                  "4:19: the explanation has 167 characters; its two rows hold 154 at most: this "
                   "question is left out",
                   "5:15: the wrong2 is the same as the correct: this question is left out"));
 }
