@@ -22,6 +22,10 @@ constexpr std::string_view kUnknown = "unknown";
 // binds a pack made of them.
 constexpr std::string_view kOpenTdbLicence = "CC BY-SA 4.0";
 
+// A field's characters that cannot be shown are each reported up to this
+// many; the rest are counted.
+constexpr size_t kMostCharsReported = 3;
+
 constexpr SourceFieldId kAnswerFields[4] = {SourceFieldId::kCorrect, SourceFieldId::kWrong1,
                                             SourceFieldId::kWrong2, SourceFieldId::kWrong3};
 
@@ -52,7 +56,8 @@ std::string shown(std::string_view screen_bytes) {
 // changes.
 class Builder {
  public:
-  Builder(const SourceQuestions& source, ImportResult& result) : source_(source), result_(result) {}
+  // Findings go to source.findings; entries to bank.
+  Builder(SourceQuestions& source, QuestionBank& bank) : source_(source), bank_(bank) {}
 
   void add(const SourceQuestion& q) {
     keep_ = true;
@@ -61,10 +66,17 @@ class Builder {
       const auto id = static_cast<SourceFieldId>(i);
       if (!q.field(id).present) continue;
       texts[i] = toScreenText(q.field(id).text);
-      for (const TextChar& c : texts[i].unshowable) {
-        leaveOut(charPlace(q, id, c.offset), describeChar(c) +
-                                                 " cannot be shown and has no plain form" +
-                                                 charSuffix(q, id, c.offset));
+      const std::vector<TextChar>& unshowable = texts[i].unshowable;
+      for (size_t k = 0; k < unshowable.size() && k < kMostCharsReported; ++k) {
+        leaveOut(charPlace(q, id, unshowable[k].offset),
+                 describeChar(unshowable[k]) + " cannot be shown and has no plain form" +
+                     charSuffix(q, id, unshowable[k].offset));
+      }
+      if (unshowable.size() > kMostCharsReported) {
+        leaveOut(charPlace(q, id, unshowable[kMostCharsReported].offset),
+                 "the " + label(id) + " has " +
+                     std::to_string(unshowable.size() - kMostCharsReported) +
+                     " more characters that cannot be shown");
       }
       for (const TextChar& c : texts[i].replaced) noteReplaced(q, id, c);
     }
@@ -125,12 +137,12 @@ class Builder {
       leaveOut(fieldPlace(q, SourceFieldId::kQuestion), "the same question as at " + first->second);
       return;
     }
-    if (result_.bank.size() >= kMostEntries) {
+    if (bank_.size() >= kMostEntries) {
       if (overflow_ == 0) overflow_place_ = fieldPlace(q, SourceFieldId::kQuestion);
       ++overflow_;
       return;
     }
-    result_.bank.entries.push_back(std::move(entry));
+    bank_.entries.push_back(std::move(entry));
   }
 
   void finish() {
@@ -141,10 +153,10 @@ class Builder {
         note.message += " (here and in " + std::to_string(r.count - 1) +
                         (r.count == 2 ? " more place)" : " more places)");
       }
-      result_.findings.push_back(std::move(note));
+      source_.findings.pushSummary(std::move(note));
     }
     if (without_category_ > 0) {
-      result_.findings.push_back(
+      source_.findings.pushSummary(
           {Severity::kNote, 0, 0, 0,
            std::to_string(without_category_) +
                (without_category_ == 1 ? " question has" : " questions have") +
@@ -155,7 +167,7 @@ class Builder {
       w.message = std::to_string(overflow_) +
                   (overflow_ == 1 ? " more question is" : " more questions are") +
                   " left out: a pack holds " + std::to_string(kMostEntries) + " at most";
-      result_.findings.push_back(std::move(w));
+      source_.findings.pushSummary(std::move(w));
     }
   }
 
@@ -208,7 +220,7 @@ class Builder {
   void leaveOut(ImportFinding place, const std::string& why) {
     place.severity = Severity::kWarning;
     place.message = why + ": this question is left out";
-    result_.findings.push_back(std::move(place));
+    source_.findings.push_back(std::move(place));
     keep_ = false;
   }
 
@@ -242,13 +254,13 @@ class Builder {
       note.severity = Severity::kNote;
       note.message = "the category " + shown(category) +
                      " is too wide for a heading: " + shown(text) + " is shown";
-      result_.findings.push_back(std::move(note));
+      source_.findings.push_back(std::move(note));
     }
     return text;
   }
 
-  const SourceQuestions& source_;
-  ImportResult& result_;
+  SourceQuestions& source_;
+  QuestionBank& bank_;
   bool keep_ = true;
   std::unordered_map<std::string, std::string> seen_;  // a kept question, and where it stands
   std::vector<Replaced> replaced_;                     // in the order first seen
@@ -325,27 +337,37 @@ ImportResult importQuestions(std::string_view bytes, ImportKind kind,
     return result;
   }
 
-  const SourceQuestions source =
-      kind == ImportKind::kCsv ? readCsvQuestions(bytes) : readOpenTdbQuestions(bytes);
-  result.findings = source.findings;
+  SourceQuestions source;
+  Builder builder(source, result.bank);
+  const QuestionSink sink = [&builder](const SourceQuestion& q) { builder.add(q); };
+  if (kind == ImportKind::kCsv) {
+    readCsvQuestions(bytes, source, sink);
+  } else {
+    readOpenTdbQuestions(bytes, source, sink);
+  }
   result.questions_read = source.read;
   result.true_false_left_out = source.true_false;
-  if (source.failed) return result;
-
-  Builder builder(source, result);
-  for (const SourceQuestion& q : source.questions) builder.add(q);
-  builder.finish();
+  if (!source.failed) builder.finish();
+  if (!source.failed && result.bank.size() == 0) {
+    source.findings.push_back(
+        {Severity::kError, 0, 0, 0, "no question of the file could be imported"});
+  }
+  result.findings = std::move(source.findings.items());
   std::stable_sort(result.findings.begin(), result.findings.end(),
                    [](const ImportFinding& a, const ImportFinding& b) {
                      if (placeOrder(a) != placeOrder(b)) return placeOrder(a) < placeOrder(b);
                      return a.column < b.column;
                    });
-
-  if (result.bank.size() == 0) {
+  if (source.findings.unlisted() > 0) {
     result.findings.push_back(
-        {Severity::kError, 0, 0, 0, "no question of the file could be imported"});
+        {Severity::kNote, 0, 0, 0,
+         std::to_string(source.findings.unlisted()) + " more findings are not listed"});
+  }
+  if (source.failed || result.bank.size() == 0) {
+    result.bank.entries.clear();
     return result;
   }
+
   BankHeader& header = result.bank.header;
   header.title = titleFromName(source_name);
   if (header.title.empty()) header.title = kUntitled;

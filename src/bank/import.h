@@ -53,7 +53,9 @@ struct ImportResult {
   // The imported questions in the file's order, with a header the author is
   // meant to edit. No entries when an error was found.
   QuestionBank bank;
-  // In the file's order; a finding about the whole file comes first.
+  // In the file's order; a finding about the whole file comes first. Past
+  // the first thousand, only errors and summaries are listed, and a last
+  // note counts the rest.
   std::vector<ImportFinding> findings;
   int questions_read = 0;       // questions the file holds, of any type
   int true_false_left_out = 0;  // an Open Trivia DB response's "boolean" questions

@@ -16,6 +16,10 @@ namespace {
 constexpr std::string_view kColumnNames[kSourceFields] = {
     "category", "question", "correct", "wrong1", "wrong2", "wrong3", "explanation"};
 constexpr bool kRequired[kSourceFields] = {false, true, true, true, true, true, false};
+// A sheet has no more columns than this (the most spreadsheets allow); a
+// longer row is no sheet's, and is refused rather than held.
+constexpr size_t kMostFields = 16384;
+
 constexpr std::string_view kKnownColumns =
     "question, correct, wrong1, wrong2, wrong3, category, explanation";
 
@@ -26,7 +30,9 @@ constexpr char32_t kWindows1252[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// Line and column of any offset of a text.
+// Line and column of any offset of a text. The reader asks in order along a
+// line, so the column is counted on from the last answer on the same line:
+// a line of a million fields costs no more than its length.
 class Positions {
  public:
   explicit Positions(std::string_view text) : text_(text) {
@@ -37,19 +43,27 @@ class Positions {
     }
   }
 
-  std::pair<int, int> at(size_t offset) const {
+  std::pair<int, int> at(size_t offset) {
     offset = std::min(offset, text_.size());
     const auto next = std::upper_bound(starts_.begin(), starts_.end(), offset);
     const size_t start = *(next - 1);
-    int column = 1;
-    for (size_t i = start; i < offset; ++i)
-      if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;
-    return {static_cast<int>(next - starts_.begin()), column};
+    if (start != last_start_ || offset < last_offset_) {
+      last_start_ = start;
+      last_offset_ = start;
+      last_column_ = 1;
+    }
+    for (size_t i = last_offset_; i < offset; ++i)
+      if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++last_column_;
+    last_offset_ = offset;
+    return {static_cast<int>(next - starts_.begin()), last_column_};
   }
 
  private:
   std::string_view text_;
   std::vector<size_t> starts_;
+  size_t last_start_ = 0;
+  size_t last_offset_ = 0;
+  int last_column_ = 1;
 };
 
 struct CsvField {
@@ -62,6 +76,8 @@ struct CsvField {
 struct CsvRecord {
   std::vector<CsvField> fields;
   size_t start = 0;
+  // Offsets of text found after a closing quote, kept in its field.
+  std::vector<size_t> strays;
 };
 
 bool isBlankText(std::string_view s) { return s.find_first_not_of(" \t\r\n") == s.npos; }
@@ -72,12 +88,14 @@ class CsvParser {
   CsvParser(std::string_view text, char separator, size_t from)
       : text_(text), separator_(separator), pos_(from) {}
 
-  // The next record, or false at the end of the text or at a quote that never
-  // closes (then unclosed() tells where it opened).
+  // The next record, or false at the end of the text, at a quote that never
+  // closes (then unclosed() tells where it opened) or at a record of more
+  // than kMostFields fields (then tooWide() tells where it began).
   bool next(CsvRecord& record) {
     record.fields.clear();
+    record.strays.clear();
     record.start = pos_;
-    if (pos_ >= text_.size() || unclosed_) return false;
+    if (pos_ >= text_.size() || unclosed_ || too_wide_) return false;
     while (true) {
       CsvField field;
       size_t p = pos_;
@@ -85,7 +103,7 @@ class CsvParser {
         ++p;
       field.start = pos_;
       if (p < text_.size() && text_[p] == '"') {
-        if (!readQuoted(p, field)) return false;
+        if (!readQuoted(p, field, record)) return false;
         p = field_end_;
       } else {
         size_t end = pos_;
@@ -95,6 +113,10 @@ class CsvParser {
         p = end;
       }
       record.fields.push_back(std::move(field));
+      if (record.fields.size() > kMostFields) {
+        too_wide_ = record.start;
+        return false;
+      }
       if (p >= text_.size()) {
         pos_ = text_.size();
         return true;
@@ -109,8 +131,7 @@ class CsvParser {
   }
 
   std::optional<size_t> unclosed() const { return unclosed_; }
-  // Offsets of text found after a closing quote, kept in its field.
-  const std::vector<size_t>& strays() const { return strays_; }
+  std::optional<size_t> tooWide() const { return too_wide_; }
   size_t position() const { return pos_; }
 
  private:
@@ -118,7 +139,7 @@ class CsvParser {
 
   // A quoted field whose opening quote is at `quote`; sets field_end_ to the
   // separator or line end after it.
-  bool readQuoted(size_t quote, CsvField& field) {
+  bool readQuoted(size_t quote, CsvField& field, CsvRecord& record) {
     field.start = quote;
     field.quoted = true;
     field.content = quote + 1;
@@ -142,7 +163,7 @@ class CsvParser {
     while (end < text_.size() && !endsField(text_[end])) ++end;
     const std::string_view rest = text_.substr(p, end - p);
     if (!isBlankText(rest)) {
-      strays_.push_back(p);
+      record.strays.push_back(p);
       field.text.append(rest);
     }
     field_end_ = end;
@@ -154,7 +175,7 @@ class CsvParser {
   size_t pos_;
   size_t field_end_ = 0;
   std::optional<size_t> unclosed_;
-  std::vector<size_t> strays_;
+  std::optional<size_t> too_wide_;
 };
 
 // Whether the text reads as UTF-8: the first byte that does not, and how
@@ -240,23 +261,27 @@ std::optional<CsvRecord> firstRecord(std::string_view text, char separator, size
   return std::nullopt;
 }
 
+std::string tooWideMessage() {
+  return "this row has more than " + std::to_string(kMostFields) +
+         " fields, more columns than a sheet has";
+}
+
 std::string quoted(std::string_view s) { return "\"" + printableText(s) + "\""; }
 
 }  // namespace
 
-SourceQuestions readCsvQuestions(std::string_view bytes) {
-  SourceQuestions out;
+void readCsvQuestions(std::string_view bytes, SourceQuestions& out, const QuestionSink& sink) {
   for (size_t i = 0; i < kSourceFields; ++i) out.labels[i] = kColumnNames[i];
   auto fail = [&out](int line, int column, std::string message) {
     out.findings.push_back({Severity::kError, line, column, 0, std::move(message)});
     out.failed = true;
-    return out;
   };
 
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    return fail(0, 0,
-                "the file is UTF-16 text; save the sheet as CSV in UTF-8 (or Windows-1252) "
-                "and import that");
+    fail(0, 0,
+         "the file is UTF-16 text; save the sheet as CSV in UTF-8 (or Windows-1252) and "
+         "import that");
+    return;
   }
   const bool marked = bytes.starts_with("\xEF\xBB\xBF");
   if (marked) bytes.remove_prefix(3);
@@ -276,6 +301,22 @@ SourceQuestions readCsvQuestions(std::string_view bytes) {
     text->assign(bytes);
   }
   auto positions = std::make_shared<Positions>(*text);
+  out.locate = [text, positions](const SourceField& field, size_t offset) {
+    // Walks the field's source up to its text's byte `offset`: a doubled
+    // quote stands for one byte of the text, the closing quote for none.
+    const std::string& src = *text;
+    size_t p = field.source_offset;
+    bool in_quotes = field.quoted;
+    for (size_t i = 0; p < src.size(); ++i) {
+      if (in_quotes && src[p] == '"' && !(p + 1 < src.size() && src[p + 1] == '"')) {
+        in_quotes = false;
+        ++p;
+      }
+      if (i == offset || p >= src.size()) break;
+      p += in_quotes && src[p] == '"' ? 2 : 1;
+    }
+    return positions->at(p);
+  };
 
   // The separator the header row is written with.
   char separator = ',';
@@ -298,11 +339,16 @@ SourceQuestions readCsvQuestions(std::string_view bytes) {
     }
     if (probe.unclosed()) {
       const auto [line, column] = positions->at(*probe.unclosed());
-      return fail(line, column, "this quote opens a field that never closes");
+      fail(line, column, "this quote opens a field that never closes");
+    } else if (probe.tooWide()) {
+      const auto [line, column] = positions->at(*probe.tooWide());
+      fail(line, column, tooWideMessage());
+    } else {
+      fail(
+          0, 0,
+          "the file holds no rows; its first row names the columns: " + std::string(kKnownColumns));
     }
-    return fail(
-        0, 0,
-        "the file holds no rows; its first row names the columns: " + std::string(kKnownColumns));
+    return;
   }
   if (separator != ',') {
     const auto [line, column] = positions->at(header->start);
@@ -321,9 +367,10 @@ SourceQuestions readCsvQuestions(std::string_view bytes) {
     const std::optional<size_t> field = knownColumn(name);
     const auto [line, column] = positions->at(cell.start);
     if (field && seen[*field]) {
-      return fail(line, column,
-                  "the column " + quoted(name) + " is named twice (columns " +
-                      std::to_string(*seen[*field] + 1) + " and " + std::to_string(c + 1) + ")");
+      fail(line, column,
+           "the column " + quoted(name) + " is named twice (columns " +
+               std::to_string(*seen[*field] + 1) + " and " + std::to_string(c + 1) + ")");
+      return;
     }
     if (field) seen[*field] = c;
     if (!field && !name.empty()) {
@@ -335,31 +382,29 @@ SourceQuestions readCsvQuestions(std::string_view bytes) {
     columns.push_back(field);
     named.push_back(!name.empty());
   }
-  {
-    const auto [line, column] = positions->at(header->start);
-    bool missing = false;
-    for (size_t i = 0; i < kSourceFields; ++i) {
-      if (!kRequired[i] || seen[i]) continue;
-      out.findings.push_back(
-          {Severity::kError, line, column, 0,
-           "the header row has no column " + quoted(kColumnNames[i]) +
-               "; its first row names the columns: " + std::string(kKnownColumns)});
-      missing = true;
-    }
-    if (missing) {
-      out.failed = true;
-      return out;
-    }
+  const auto [header_line, header_column] = positions->at(header->start);
+  for (size_t i = 0; i < kSourceFields; ++i) {
+    if (!kRequired[i] || seen[i]) continue;
+    fail(header_line, header_column,
+         "the header row has no column " + quoted(kColumnNames[i]) +
+             "; its first row names the columns: " + std::string(kKnownColumns));
   }
+  if (out.failed) return;
 
   CsvParser parser(*text, separator, body);
   CsvRecord record;
+  SourceQuestion question;
   while (parser.next(record)) {
+    for (const size_t stray : record.strays) {
+      const auto [line, column] = positions->at(stray);
+      out.findings.push_back({Severity::kWarning, line, column, 0,
+                              "text after a field's closing quote is kept as part of the field"});
+    }
     if (std::all_of(record.fields.begin(), record.fields.end(),
                     [](const CsvField& f) { return isBlankText(f.text); }))
       continue;
     ++out.read;
-    SourceQuestion question;
+    question = SourceQuestion();
     std::tie(question.line, question.column) = positions->at(record.start);
     for (size_t c = 0; c < record.fields.size(); ++c) {
       CsvField& cell = record.fields[c];
@@ -380,37 +425,17 @@ SourceQuestions readCsvQuestions(std::string_view bytes) {
       field.source_offset = cell.content;
       field.quoted = cell.quoted;
     }
-    out.questions.push_back(std::move(question));
-  }
-  for (const size_t stray : parser.strays()) {
-    const auto [line, column] = positions->at(stray);
-    out.findings.push_back({Severity::kWarning, line, column, 0,
-                            "text after a field's closing quote is kept as part of the field"});
+    sink(question);
   }
   if (parser.unclosed()) {
     const auto [line, column] = positions->at(*parser.unclosed());
-    return fail(line, column,
-                "this quote opens a field that never closes: the rest of the file would be "
-                "its text");
+    fail(line, column,
+         "this quote opens a field that never closes: the rest of the file would be its text");
   }
-
-  out.locate = [text, positions](const SourceField& field, size_t offset) {
-    // Walks the field's source up to its text's byte `offset`: a doubled
-    // quote stands for one byte of the text, the closing quote for none.
-    const std::string& src = *text;
-    size_t p = field.source_offset;
-    bool in_quotes = field.quoted;
-    for (size_t i = 0; p < src.size(); ++i) {
-      if (in_quotes && src[p] == '"' && !(p + 1 < src.size() && src[p + 1] == '"')) {
-        in_quotes = false;
-        ++p;
-      }
-      if (i == offset || p >= src.size()) break;
-      p += in_quotes && src[p] == '"' ? 2 : 1;
-    }
-    return positions->at(p);
-  };
-  return out;
+  if (parser.tooWide()) {
+    const auto [line, column] = positions->at(*parser.tooWide());
+    fail(line, column, tooWideMessage());
+  }
 }
 
 }  // namespace zarn

@@ -22,8 +22,10 @@
 
 namespace zarn {
 
-// The questions of `bytes` (at most kMostImportBytes, checked by the
-// caller), with every place as line:column, columns counted in characters.
-SourceQuestions readCsvQuestions(std::string_view bytes);
+// Hands `sink` the questions of `bytes` (at most kMostImportBytes, checked
+// by the caller), with every place as line:column, columns counted in
+// characters, and tells `source` of the file. When the reader fails
+// (source.failed) some questions may have been handed on already.
+void readCsvQuestions(std::string_view bytes, SourceQuestions& source, const QuestionSink& sink);
 
 }  // namespace zarn

@@ -109,6 +109,17 @@ TEST(CsvImportTest, AMissingColumnIsAnErrorThatNamesIt) {
   EXPECT_FALSE(importCsv("\n\n,,\n").ok());
 }
 
+TEST(CsvImportTest, ARowWiderThanAnySheetIsRefused) {
+  const std::string wide =
+      std::string(kHeader) + "A?,b,c,d,e,f\nB?,b,c,d,e" + std::string(16384, ',') + "\n";
+  EXPECT_THAT(found(importCsv(wide), Severity::kError),
+              testing::ElementsAre("3:1: this row has more than 16384 fields, more columns than a "
+                                   "sheet has"));
+  // The most a sheet has is fine.
+  const std::string widest = std::string(kHeader) + "B?,b,c,d,e" + std::string(16379, ',') + "\n";
+  EXPECT_TRUE(importCsv(widest).ok());
+}
+
 TEST(CsvImportTest, AnUnknownColumnIsIgnoredAndReported) {
   const ImportResult r =
       importCsv("question,difficulty,correct,wrong1,wrong2,wrong3\nA?,hard,b,c,d,e\n");

@@ -465,8 +465,7 @@ std::string syntaxMessage(const std::string& what) {
 
 }  // namespace
 
-SourceQuestions readOpenTdbQuestions(std::string_view bytes) {
-  SourceQuestions out;
+void readOpenTdbQuestions(std::string_view bytes, SourceQuestions& out, const QuestionSink& sink) {
   out.labels = {"category",           "question",           "correct_answer", "incorrect answer 1",
                 "incorrect answer 2", "incorrect answer 3", "explanation"};
   out.language = "en";
@@ -474,7 +473,6 @@ SourceQuestions readOpenTdbQuestions(std::string_view bytes) {
   auto fail = [&out](int line, int column, std::string message) {
     out.findings.push_back({Severity::kError, line, column, 0, std::move(message)});
     out.failed = true;
-    return out;
   };
 
   ResponseReader reader;
@@ -483,17 +481,27 @@ SourceQuestions readOpenTdbQuestions(std::string_view bytes) {
   if (!reader.syntaxError().empty()) {
     const size_t position = reader.errorPosition();
     const auto [line, column] = lineAndColumn(bytes, position > 0 ? position - 1 : 0);
-    return fail(line, column, syntaxMessage(reader.syntaxError()));
+    fail(line, column, syntaxMessage(reader.syntaxError()));
+    return;
   }
-  if (!parsed || !reader.stop().empty()) return fail(0, 0, reader.stop());
-  if (!reader.hasResults()) return fail(0, 0, "the response has no \"results\" list");
+  if (!parsed || !reader.stop().empty()) {
+    fail(0, 0, reader.stop());
+    return;
+  }
+  if (!reader.hasResults()) {
+    fail(0, 0, "the response has no \"results\" list");
+    return;
+  }
 
   std::vector<RawQuestion>& raw = reader.questions();
   out.read = static_cast<int>(raw.size());
   if (const auto& code = reader.responseCode(); code && *code != 0) {
     const std::string message =
         "the response's code is " + std::to_string(*code) + ", " + responseCodeMeaning(*code);
-    if (raw.empty()) return fail(0, 0, message);
+    if (raw.empty()) {
+      fail(0, 0, message);
+      return;
+    }
     out.findings.push_back({Severity::kWarning, 0, 0, 0, message});
   }
 
@@ -547,7 +555,7 @@ SourceQuestions readOpenTdbQuestions(std::string_view bytes) {
           {Severity::kNote, 0, 0, q.entry,
            "the reference " + printableText(ref) + " names no character: kept as written"});
     }
-    out.questions.push_back(std::move(question));
+    sink(question);
   }
   if (out.true_false > 0) {
     out.findings.push_back(
@@ -556,7 +564,6 @@ SourceQuestions readOpenTdbQuestions(std::string_view bytes) {
              (out.true_false == 1 ? " true/false question is" : " true/false questions are") +
              " left out: the board asks four answers"});
   }
-  return out;
 }
 
 }  // namespace zarn

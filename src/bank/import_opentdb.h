@@ -24,7 +24,10 @@ namespace zarn {
 // Deeper than this is no response (it needs four levels).
 inline constexpr int kDeepestResponse = 16;
 
-// The questions of `bytes` (at most kMostImportBytes, checked by the caller).
-SourceQuestions readOpenTdbQuestions(std::string_view bytes);
+// Hands `sink` the questions of `bytes` (at most kMostImportBytes, checked
+// by the caller) and tells `source` of the response. When the reader fails
+// (source.failed), no question has been handed on.
+void readOpenTdbQuestions(std::string_view bytes, SourceQuestions& source,
+                          const QuestionSink& sink);
 
 }  // namespace zarn

@@ -49,13 +49,45 @@ struct SourceQuestion {
   SourceField& field(SourceFieldId id) { return fields[static_cast<size_t>(id)]; }
 };
 
+// Past this many, an import lists only its errors and its summaries and
+// counts the rest, so that a file of a million faulty rows costs no more
+// than its first thousand.
+inline constexpr size_t kMostListedFindings = 1000;
+
+// The findings of one import, in the order found.
+class FindingList {
+ public:
+  void push_back(ImportFinding finding) {
+    if (finding.severity != Severity::kError && list_.size() >= kMostListedFindings) {
+      ++unlisted_;
+      return;
+    }
+    list_.push_back(std::move(finding));
+  }
+  // A finding that sums others up is always listed.
+  void pushSummary(ImportFinding finding) { list_.push_back(std::move(finding)); }
+
+  bool hasError() const {
+    for (const ImportFinding& f : list_)
+      if (f.severity == Severity::kError) return true;
+    return false;
+  }
+  int unlisted() const { return unlisted_; }
+  std::vector<ImportFinding>& items() { return list_; }
+
+ private:
+  std::vector<ImportFinding> list_;
+  int unlisted_ = 0;
+};
+
+// What a reader tells of its source, besides the questions it hands on.
+// The labels and `locate` are set before the first question is handed on.
 struct SourceQuestions {
-  std::vector<SourceQuestion> questions;  // those to import, in the source's order
-  std::vector<ImportFinding> findings;    // what the reader found
-  bool failed = false;                    // an error: the source could not be read
-  int read = 0;                           // every question the source holds
-  int true_false = 0;                     // of those, true/false ones, left out
-  std::string language;                   // a language tag the source implies, or ""
+  FindingList findings;  // what the reader and the import found
+  bool failed = false;   // an error: the source could not be read
+  int read = 0;          // every question the source holds
+  int true_false = 0;    // of those, true/false ones, left out
+  std::string language;  // a language tag the source implies, or ""
   // How the source names each field, for messages ("wrong1", "correct_answer").
   std::array<std::string, kSourceFields> labels;
   // Where byte `offset` of a field's text stands in the source, as line and
@@ -63,5 +95,9 @@ struct SourceQuestions {
   // names the character's place in the field).
   std::function<std::pair<int, int>(const SourceField&, size_t offset)> locate;
 };
+
+// Takes each question to import, in the source's order, as the reader
+// comes to it: a file of many rows is never held whole.
+using QuestionSink = std::function<void(const SourceQuestion&)>;
 
 }  // namespace zarn

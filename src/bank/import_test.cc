@@ -79,6 +79,32 @@ TEST(ImportTest, APackHoldsAtMostTenThousandQuestions) {
   EXPECT_EQ(last.message, "2 more questions are left out: a pack holds 10000 at most");
 }
 
+// A file of many faults lists a thousand of them and counts the rest; a
+// field's characters that cannot be shown are named up to three.
+TEST(ImportTest, ManyFaultsAreCountedRatherThanListed) {
+  std::string csv = "question,correct,wrong1,wrong2,wrong3\n";
+  for (int n = 1; n <= 1200; ++n) csv += "Question " + std::to_string(n) + "?,a,b,c\n";
+  const ImportResult many = importQuestions(csv, ImportKind::kCsv);
+  EXPECT_FALSE(many.ok());
+  ASSERT_EQ(many.findings.size(), 1002u);
+  EXPECT_EQ(many.findings.front().message, "no question of the file could be imported");
+  EXPECT_EQ(many.findings[1000].line, 1001);
+  EXPECT_EQ(many.findings.back().message, "200 more findings are not listed");
+
+  const ImportResult snow = importQuestions(
+      "question,correct,wrong1,wrong2,wrong3\nSnow?,\u2603\u2603\u2603\u2603\u2603,b,c,d\n",
+      ImportKind::kCsv);
+  std::vector<std::string> warnings;
+  for (const ImportFinding& f : snow.findings)
+    if (f.severity == Severity::kWarning)
+      warnings.push_back(std::to_string(f.column) + ": " + f.message);
+  EXPECT_THAT(warnings,
+              testing::ElementsAre(HasSubstr("7: \"\u2603\" (U+2603)"), HasSubstr("8: \"\u2603\""),
+                                   HasSubstr("9: \"\u2603\""),
+                                   "10: the correct has 2 more characters that cannot be shown: "
+                                   "this question is left out"));
+}
+
 TEST(ImportTest, WhatDoesNotFitIsLeftOutNeverCut) {
   const std::string long_answer(71, 'x');
   const std::string long_question = std::string(78, 'q') + " tail?";  // a word too long

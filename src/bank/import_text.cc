@@ -285,6 +285,7 @@ std::optional<std::array<std::string, 2>> breakIntoRows(std::string_view text, s
     return std::array<std::string, 2>{std::string(text.substr(0, newline)),
                                       std::string(text.substr(newline + 1))};
   }
+  if (text.size() > 2 * width + 1) return std::nullopt;
   const std::string row = oneRow(text);
   if (row.size() <= width) return std::array<std::string, 2>{row, ""};
 
