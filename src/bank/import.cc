@@ -74,8 +74,7 @@ class Builder {
       }
       if (unshowable.size() > kMostCharsReported) {
         leaveOut(charPlace(q, id, unshowable[kMostCharsReported].offset),
-                 "the " + label(id) + " has " +
-                     std::to_string(unshowable.size() - kMostCharsReported) +
+                 label(id) + " has " + std::to_string(unshowable.size() - kMostCharsReported) +
                      " more characters that cannot be shown");
       }
       for (const TextChar& c : texts[i].replaced) noteReplaced(q, id, c);
@@ -89,8 +88,7 @@ class Builder {
           SourceFieldId::kWrong2, SourceFieldId::kWrong3}) {
       if (!text(id).empty() || !texts[static_cast<size_t>(id)].unshowable.empty()) continue;
       const SourceField& f = q.field(id);
-      leaveOut(fieldPlace(q, id),
-               f.present ? "the " + label(id) + " is empty" : "there is no " + label(id));
+      leaveOut(fieldPlace(q, id), f.present ? label(id) + " is empty" : "there is no " + label(id));
     }
 
     QuestionEntry entry;
@@ -105,18 +103,16 @@ class Builder {
     for (size_t a = 0; a < 4; ++a) {
       entry.answers[a] = oneRow(text(kAnswerFields[a]));
       if (entry.answers[a].size() > kAnswerWidth) {
-        leaveOut(fieldPlace(q, kAnswerFields[a]), "the " + label(kAnswerFields[a]) + " has " +
-                                                      std::to_string(entry.answers[a].size()) +
-                                                      " characters; an answer shows " +
-                                                      std::to_string(kAnswerWidth) + " at most");
+        leaveOut(fieldPlace(q, kAnswerFields[a]),
+                 label(kAnswerFields[a]) + " has " + std::to_string(entry.answers[a].size()) +
+                     " characters; an answer shows " + std::to_string(kAnswerWidth) + " at most");
       }
       for (size_t b = 0; b < a; ++b) {
         if (entry.answers[a].empty() ||
             lowerAscii(entry.answers[a]) != lowerAscii(entry.answers[b]))
           continue;
-        leaveOut(
-            fieldPlace(q, kAnswerFields[a]),
-            "the " + label(kAnswerFields[a]) + " is the same as the " + label(kAnswerFields[b]));
+        leaveOut(fieldPlace(q, kAnswerFields[a]),
+                 label(kAnswerFields[a]) + " is the same answer as " + label(kAnswerFields[b]));
         break;
       }
     }
@@ -209,7 +205,7 @@ class Builder {
     size_t chars = 1;
     for (size_t i = 0; i < offset && i < text.size(); ++i)
       if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++chars;
-    return " (character " + std::to_string(chars) + " of the " + label(id) + ")";
+    return " (character " + std::to_string(chars) + " of " + label(id) + ")";
   }
 
   std::string whereIs(const SourceQuestion& q) const {

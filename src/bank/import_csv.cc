@@ -271,7 +271,7 @@ std::string quoted(std::string_view s) { return "\"" + printableText(s) + "\""; 
 }  // namespace
 
 void readCsvQuestions(std::string_view bytes, SourceQuestions& out, const QuestionSink& sink) {
-  for (size_t i = 0; i < kSourceFields; ++i) out.labels[i] = kColumnNames[i];
+  for (size_t i = 0; i < kSourceFields; ++i) out.labels[i] = quoted(kColumnNames[i]);
   auto fail = [&out](int line, int column, std::string message) {
     out.findings.push_back({Severity::kError, line, column, 0, std::move(message)});
     out.failed = true;

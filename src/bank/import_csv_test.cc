@@ -142,7 +142,7 @@ TEST(CsvImportTest, BlankRowsAreSkippedAndShortRowsReported) {
   EXPECT_EQ(r.bank.size(), 1);
   EXPECT_EQ(r.questions_read, 2);
   EXPECT_THAT(found(r, Severity::kWarning),
-              testing::ElementsAre("5:1: there is no wrong3: this question is left out"));
+              testing::ElementsAre("5:1: there is no \"wrong3\": this question is left out"));
 }
 
 TEST(CsvImportTest, QuotingFaults) {

@@ -466,8 +466,9 @@ std::string syntaxMessage(const std::string& what) {
 }  // namespace
 
 void readOpenTdbQuestions(std::string_view bytes, SourceQuestions& out, const QuestionSink& sink) {
-  out.labels = {"category",           "question",           "correct_answer", "incorrect answer 1",
-                "incorrect answer 2", "incorrect answer 3", "explanation"};
+  out.labels = {"\"category\"",       "\"question\"",       "\"correct_answer\"",
+                "incorrect answer 1", "incorrect answer 2", "incorrect answer 3",
+                "the explanation"};
   out.language = "en";
   out.locate = [](const SourceField&, size_t) { return std::pair<int, int>{0, 0}; };
   auto fail = [&out](int line, int column, std::string message) {

@@ -118,7 +118,7 @@ TEST(OpenTdbImportTest, QuestionsThatCannotBeReadAreLeftOutWithTheirEntry) {
           "entry 4: this question is left out: it is not an object",
           "entry 5: this question is left out: its type is \"ranking\", not \"multiple\"",
           "entry 6: \"\u2603\" (U+2603) cannot be shown and has no plain form (character 6 of "
-          "the question): this question is left out",
+          "\"question\"): this question is left out",
           "entry 7: the same question as at entry 1: this question is left out",
           "entry 8: this question is left out: its \"incorrect_answers\" holds something that "
           "is not a text"));

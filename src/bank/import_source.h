@@ -88,7 +88,7 @@ struct SourceQuestions {
   int read = 0;          // every question the source holds
   int true_false = 0;    // of those, true/false ones, left out
   std::string language;  // a language tag the source implies, or ""
-  // How the source names each field, for messages ("wrong1", "correct_answer").
+  // How a message names each field: "\"wrong1\"", "\"correct_answer\"".
   std::array<std::string, kSourceFields> labels;
   // Where byte `offset` of a field's text stands in the source, as line and
   // column; {0, 0} when the source has no lines to tell (a finding then

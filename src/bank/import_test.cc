@@ -101,7 +101,7 @@ TEST(ImportTest, ManyFaultsAreCountedRatherThanListed) {
   EXPECT_THAT(warnings,
               testing::ElementsAre(HasSubstr("7: \"\u2603\" (U+2603)"), HasSubstr("8: \"\u2603\""),
                                    HasSubstr("9: \"\u2603\""),
-                                   "10: the correct has 2 more characters that cannot be shown: "
+                                   "10: \"correct\" has 2 more characters that cannot be shown: "
                                    "this question is left out"));
 }
 
@@ -126,11 +126,11 @@ TEST(ImportTest, WhatDoesNotFitIsLeftOutNeverCut) {
               testing::ElementsAre(
                   "2:1: the question has 84 characters, and no blank between its words splits "
                   "it into two rows of 77 at most: this question is left out",
-                  "3:7: the correct has 71 characters; an answer shows 70 at most: this question "
+                  "3:7: \"correct\" has 71 characters; an answer shows 70 at most: this question "
                   "is left out",
                   "4:19: the explanation has 167 characters; its two rows hold 154 at most: this "
                   "question is left out",
-                  "5:15: the wrong2 is the same as the correct: this question is left out"));
+                  "5:15: \"wrong2\" is the same answer as \"correct\": this question is left out"));
 }
 
 // Whatever a file holds, every entry imported fits its place on the board
