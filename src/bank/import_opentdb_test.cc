@@ -49,9 +49,12 @@ const char kBase64Response[] =
     R"({"response_code":0,"results":[{"type":"bXVsdGlwbGU=","difficulty":"ZWFzeQ==","category":"U2NpZW5jZSAmIE5hdHVyZQ==","question":"V2hpY2ggcGxhbmV0IGlzIGtub3duIGFzIHRoZSAiUmVkIFBsYW5ldCI/","correct_answer":"TWFycw==","incorrect_answers":["VmVudXM=","SnVwaXRlcg==","TWVyY3VyeQ=="]},{"type":"Ym9vbGVhbg==","difficulty":"ZWFzeQ==","category":"R2VuZXJhbCBLbm93bGVkZ2U=","question":"QSBoZXhhZ29uIGhhcyBzaXggc2lkZXMu","correct_answer":"VHJ1ZQ==","incorrect_answers":["RmFsc2U="]},{"type":"bXVsdGlwbGU=","difficulty":"aGFyZA==","category":"TGFuZ3VhZ2U=","question":"V2hpY2ggd29yZCwgaW4gRnJlbmNoLCBuYW1lcyBhIGNvZmZlZSBob3VzZSBhbmQgdGhlIGRyaW5rIGl0IHNlcnZlcz8gSXQncyB3cml0dGVuIHdpdGggYW4gYWNjZW504oCm","correct_answer":"Q2Fmw6k=","incorrect_answers":["QmlzdHJv","QnJhc3Nlcmll","QmFy"]}]})";
 
 TEST(OpenTdbImportTest, EachEncodingGivesTheSameBank) {
-  for (const char* response : {kHtmlResponse, kUrlResponse, kBase64Response}) {
+  // Saved by an editor, a response may gain a byte-order mark.
+  const std::string marked = "\xEF\xBB\xBF" + std::string(kHtmlResponse);
+  for (const std::string& response : {std::string(kHtmlResponse), marked, std::string(kUrlResponse),
+                                      std::string(kBase64Response)}) {
     const ImportResult r = importQuestions(response, ImportKind::kDetect, "trivia.json");
-    SCOPED_TRACE(std::string(response).substr(0, 120));
+    SCOPED_TRACE(response.substr(0, 120));
     EXPECT_EQ(r.kind, ImportKind::kOpenTriviaDb);
     ASSERT_TRUE(r.ok()) << testing::PrintToString(found(r, Severity::kWarning));
     ASSERT_EQ(r.bank.size(), 2);
