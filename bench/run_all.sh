@@ -15,6 +15,7 @@ benches=(
   "game_headless build/game"
   "audio_drift"
   "terminal_paste build/game"
+  "import_opentdb"
 )
 status=0
 rows=()

@@ -37,6 +37,14 @@ set(ZARN_CORE_SOURCES
   src/shell/program.cc
   src/shell/title.cc)
 
+# The importers: CSV and Open Trivia DB files into a QuestionBank, for the
+# pack tool (they need nlohmann/json, cmake/json.cmake).
+set(ZARN_IMPORT_SOURCES
+  src/bank/import.cc
+  src/bank/import_csv.cc
+  src/bank/import_opentdb.cc
+  src/bank/import_text.cc)
+
 # Files on a POSIX system: the terminal build's core has it, the web's not.
 set(ZARN_POSIX_SOURCES
   src/console/posix_file_system.cc)
@@ -105,6 +113,10 @@ set(ZARN_TEST_SOURCES
   src/console/terminal/terminal_glyphs_test.cc
   src/console/terminal/terminal_keys_test.cc
   src/app/display_mode_test.cc
+  src/bank/import_csv_test.cc
+  src/bank/import_opentdb_test.cc
+  src/bank/import_test.cc
+  src/bank/import_text_test.cc
   src/bank/question_bank_test.cc
   src/errors/error_screen_test.cc
   src/scores/high_score_table_test.cc

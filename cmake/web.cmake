@@ -22,6 +22,7 @@ add_compile_options(-include ${CMAKE_SOURCE_DIR}/src/console/web/bit_cast_compat
 include(${CMAKE_SOURCE_DIR}/cmake/sources.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/data_files.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/bank.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/json.cmake)
 
 add_library(zarn_cp437 STATIC ${ZARN_CP437_SOURCES})
 target_include_directories(zarn_cp437 PUBLIC src)
@@ -37,6 +38,12 @@ target_link_options(zarnovelle PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH
   -sEXPORTED_RUNTIME_METHODS=UTF16ToString,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
 set_target_properties(zarnovelle PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZARN_GAME_DIR})
+
+# The importers, built for the page to open a spreadsheet's or a quiz
+# site's file as a pack.
+add_library(zarn_import STATIC ${ZARN_IMPORT_SOURCES})
+target_include_directories(zarn_import PUBLIC src)
+target_link_libraries(zarn_import PUBLIC zarn_cp437 PRIVATE zarn_json)
 
 add_subdirectory(tools)
 # One file: this Emscripten would fetch() a separate .wasm, which node cannot.

@@ -18,12 +18,17 @@ declare -A seeds=(
   [screen_source]="assets/001.scr.txt assets/001.sci.txt assets/003.scr.txt"
   [program]="$game/monitor.dat $game/001.scr $game/highscor.sys"
   [key_decoder]="fuzz/key_decoder_seeds/keys fuzz/key_decoder_seeds/overlong"
+  [import_csv]="fuzz/import_seeds/sheet.csv"
+  [import_opentdb]="fuzz/import_seeds/response-html.json fuzz/import_seeds/response-url.json fuzz/import_seeds/response-base64.json"
 )
 
 # Inputs longer than libFuzzer's usual 4096 bytes, where a fuzzer's bounds
 # lie beyond that: the key decoder holds up to 4096 bytes of a sequence.
+# The importers' fuzzers splice in the words of their formats.
 declare -A options=(
   [key_decoder]="-max_len=12000"
+  [import_csv]="-dict=fuzz/import_seeds/csv.dict"
+  [import_opentdb]="-dict=fuzz/import_seeds/opentdb.dict"
 )
 
 mkdir -p "$build/findings"
