@@ -2,10 +2,12 @@
 # the launcher and the manual page with the absolute paths of this install,
 # so the same build installs correctly under any prefix. Set by the caller:
 # ZARN_SOURCE_DIR (packaging/), ZARN_WORK_DIR (a folder of the build),
-# ZARN_COMMANDDIR, ZARN_PROGRAMDIR, ZARN_DATADIR, ZARN_MANDIR (relative to the
-# prefix or absolute), ZARN_VERSION, ZARN_PLAYER_FILES and ZARN_SCREEN_IMAGES
-# (the data files' names, as lists), ZARN_GZIP.
-foreach(dir ZARN_COMMANDDIR ZARN_PROGRAMDIR ZARN_DATADIR ZARN_MANDIR)
+# ZARN_COMMANDDIR, ZARN_PROGRAMDIR, ZARN_DATADIR, ZARN_MANDIR, ZARN_DOCDIR
+# (relative to the prefix or absolute), ZARN_VERSION, ZARN_PLAYER_FILES and
+# ZARN_SCREEN_IMAGES (the data files' names, as lists), ZARN_MAN_COMPRESS
+# (the command that compresses the manual page in place, as a list) and
+# ZARN_MAN_SUFFIX (the name it adds).
+foreach(dir ZARN_COMMANDDIR ZARN_PROGRAMDIR ZARN_DATADIR ZARN_MANDIR ZARN_DOCDIR)
   if(IS_ABSOLUTE "${${dir}}")
     set(${dir}_FULL "${${dir}}")
   else()
@@ -14,6 +16,7 @@ foreach(dir ZARN_COMMANDDIR ZARN_PROGRAMDIR ZARN_DATADIR ZARN_MANDIR)
 endforeach()
 set(ZARN_PROGRAM "${ZARN_PROGRAMDIR_FULL}/zarnovelle")
 set(ZARN_DATA "${ZARN_DATADIR_FULL}")
+set(ZARN_DOC "${ZARN_DOCDIR_FULL}")
 # The launcher's shell loops take the data files' names as words.
 string(REPLACE ";" " " ZARN_PLAYER_FILES "${ZARN_PLAYER_FILES}")
 string(REPLACE ";" " " ZARN_SCREEN_IMAGES "${ZARN_SCREEN_IMAGES}")
@@ -22,6 +25,7 @@ configure_file("${ZARN_SOURCE_DIR}/zarnovelle.in" "${ZARN_WORK_DIR}/zarnovelle" 
 file(INSTALL DESTINATION "${ZARN_COMMANDDIR_FULL}" TYPE PROGRAM FILES "${ZARN_WORK_DIR}/zarnovelle")
 
 configure_file("${ZARN_SOURCE_DIR}/zarnovelle.6" "${ZARN_WORK_DIR}/zarnovelle.6" @ONLY)
-execute_process(COMMAND "${ZARN_GZIP}" -9 -n -f "${ZARN_WORK_DIR}/zarnovelle.6"
+execute_process(COMMAND ${ZARN_MAN_COMPRESS} "${ZARN_WORK_DIR}/zarnovelle.6"
                 COMMAND_ERROR_IS_FATAL ANY)
-file(INSTALL DESTINATION "${ZARN_MANDIR_FULL}/man6" TYPE FILE FILES "${ZARN_WORK_DIR}/zarnovelle.6.gz")
+file(INSTALL DESTINATION "${ZARN_MANDIR_FULL}/man6" TYPE FILE
+     FILES "${ZARN_WORK_DIR}/zarnovelle.6${ZARN_MAN_SUFFIX}")
