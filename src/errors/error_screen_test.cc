@@ -145,16 +145,19 @@ std::string section(const std::string& path, const std::string& heading, const s
   return text;
 }
 
-// The manual page's words as a reader sees them: no font macros, quotes or
-// escaped hyphens, one line.
+// The manual page's words as a reader sees them: no font macros, quotes,
+// escaped hyphens or no-hyphenation marks, one line.
 std::string manText(std::string roff) {
   std::string text;
   std::istringstream lines(roff);
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind(".", 0) == 0) line = line.substr(std::min(line.find(' '), line.size()));
     for (size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '"' || (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '-'))
+      if (line[i] == '"') continue;
+      if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '-' || line[i + 1] == '%')) {
+        if (line[++i] == '-') text += '-';
         continue;
+      }
       text += line[i];
     }
     text += ' ';
