@@ -3,8 +3,10 @@
 # so the same build installs correctly under any prefix. Set by the caller:
 # ZARN_SOURCE_DIR (packaging/), ZARN_WORK_DIR (a folder of the build),
 # ZARN_COMMANDDIR, ZARN_PROGRAMDIR, ZARN_DATADIR, ZARN_MANDIR, ZARN_DOCDIR
-# (relative to the prefix or absolute), ZARN_VERSION, ZARN_PLAYER_FILES and ZARN_SCREEN_IMAGES
-# (the data files' names, as lists), ZARN_GZIP.
+# (relative to the prefix or absolute), ZARN_VERSION, ZARN_PLAYER_FILES and
+# ZARN_SCREEN_IMAGES (the data files' names, as lists), ZARN_MAN_COMPRESS
+# (the command that compresses the manual page in place, as a list) and
+# ZARN_MAN_SUFFIX (the name it adds).
 foreach(dir ZARN_COMMANDDIR ZARN_PROGRAMDIR ZARN_DATADIR ZARN_MANDIR ZARN_DOCDIR)
   if(IS_ABSOLUTE "${${dir}}")
     set(${dir}_FULL "${${dir}}")
@@ -14,6 +16,7 @@ foreach(dir ZARN_COMMANDDIR ZARN_PROGRAMDIR ZARN_DATADIR ZARN_MANDIR ZARN_DOCDIR
 endforeach()
 set(ZARN_PROGRAM "${ZARN_PROGRAMDIR_FULL}/zarnovelle")
 set(ZARN_DATA "${ZARN_DATADIR_FULL}")
+set(ZARN_DOC "${ZARN_DOCDIR_FULL}")
 set(ZARN_COMPANION_HTML "${ZARN_DOCDIR_FULL}/companion.html")
 # The launcher's shell loops take the data files' names as words.
 string(REPLACE ";" " " ZARN_PLAYER_FILES "${ZARN_PLAYER_FILES}")
@@ -23,6 +26,7 @@ configure_file("${ZARN_SOURCE_DIR}/zarnovelle.in" "${ZARN_WORK_DIR}/zarnovelle" 
 file(INSTALL DESTINATION "${ZARN_COMMANDDIR_FULL}" TYPE PROGRAM FILES "${ZARN_WORK_DIR}/zarnovelle")
 
 configure_file("${ZARN_SOURCE_DIR}/zarnovelle.6" "${ZARN_WORK_DIR}/zarnovelle.6" @ONLY)
-execute_process(COMMAND "${ZARN_GZIP}" -9 -n -f "${ZARN_WORK_DIR}/zarnovelle.6"
+execute_process(COMMAND ${ZARN_MAN_COMPRESS} "${ZARN_WORK_DIR}/zarnovelle.6"
                 COMMAND_ERROR_IS_FATAL ANY)
-file(INSTALL DESTINATION "${ZARN_MANDIR_FULL}/man6" TYPE FILE FILES "${ZARN_WORK_DIR}/zarnovelle.6.gz")
+file(INSTALL DESTINATION "${ZARN_MANDIR_FULL}/man6" TYPE FILE
+     FILES "${ZARN_WORK_DIR}/zarnovelle.6${ZARN_MAN_SUFFIX}")

@@ -5,12 +5,15 @@
 
 namespace zarn {
 
-// Who made the program and where problems go. The one place to change them.
+// Who made the program and where problems go. The project has no tracker
+// or mail address of its own, so a report goes where the game came from;
+// the README's "Reporting problems" and the manual page's REPORTING BUGS say
+// the same at length. Each line fits one row.
 const char* const kContactLines[4] = {
-    "The Zarnovelle Trivia Project",
-    "Report problems on the project's issue tracker:",
-    "see the README that came with the game.",
-    "Please give the error number shown above.",
+    "The Zarnovelle Trivia developers.  A game your distribution ships: report it to",
+    "its bug tracker (Debian: reportbug zarnovelle); otherwise to whoever gave it to",
+    "you.  Send this screen, the output of zarnovelle --version and your TERM: see",
+    "\"Reporting problems\" in the README that came with the game.",
 };
 
 void showErrorScreen(Console& console, int error_code) {

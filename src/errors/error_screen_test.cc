@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +127,64 @@ TEST_F(ErrorScreenTest, TwoBellsAndNoHandlerRunsOnceItHasBegun) {
     EXPECT_EQ(tones[i].hz, 800);
     EXPECT_DOUBLE_EQ(tones[i].duration, 0.25);
     EXPECT_DOUBLE_EQ(tones[i].start, tones[i - 1].start + tones[i - 1].duration);
+  }
+}
+
+// The text of `path` from the line `heading` to the next line that starts
+// with `next` (the next heading), or "" when there is no such heading.
+std::string section(const std::string& path, const std::string& heading, const std::string& next) {
+  std::ifstream in(path);
+  std::string line;
+  std::string text;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (inside && line.rfind(next, 0) == 0) break;
+    if (line == heading) inside = true;
+    if (inside) text += line + "\n";
+  }
+  return text;
+}
+
+// The manual page's words as a reader sees them: no font macros, quotes,
+// escaped hyphens or no-hyphenation marks, one line.
+std::string manText(std::string roff) {
+  std::string text;
+  std::istringstream lines(roff);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(".", 0) == 0) line = line.substr(std::min(line.find(' '), line.size()));
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"') continue;
+      if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '-' || line[i + 1] == '%')) {
+        if (line[++i] == '-') text += '-';
+        continue;
+      }
+      text += line[i];
+    }
+    text += ' ';
+  }
+  return text;
+}
+
+// Where to report and what to send: said alike on the error screen, in the
+// README it sends a player to and in the manual page. Each line is one row.
+TEST(ContactLinesTest, FitTheirRowsAndAgreeWithTheReadmeAndTheManualPage) {
+  std::string lines;
+  for (const char* line : kContactLines) {
+    EXPECT_LE(std::string(line).size(), static_cast<size_t>(kCols)) << line;
+    lines += std::string(line) + " ";
+  }
+  const std::string readme = section(ZARN_SOURCE_DIR "/README.md", "## Reporting problems", "## ");
+  const std::string man =
+      manText(section(ZARN_SOURCE_DIR "/packaging/zarnovelle.6", ".SH REPORTING BUGS", ".SH "));
+  ASSERT_NE(readme, "") << "README.md has no section \"Reporting problems\"";
+  ASSERT_NE(man, "") << "the manual page has no section REPORTING BUGS";
+  EXPECT_NE(lines.find("\"Reporting problems\" in the README"), std::string::npos) << lines;
+  EXPECT_NE(man.find("Reporting problems of the README"), std::string::npos) << man;
+  for (const char* said :
+       {"reportbug zarnovelle", "zarnovelle --version", "TERM", "whoever gave", "bug tracker"}) {
+    EXPECT_NE(lines.find(said), std::string::npos) << "the error screen lacks: " << said;
+    EXPECT_NE(readme.find(said), std::string::npos) << "the README lacks: " << said;
+    EXPECT_NE(man.find(said), std::string::npos) << "the manual page lacks: " << said;
   }
 }
 

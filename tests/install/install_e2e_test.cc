@@ -274,6 +274,26 @@ TEST_F(Launcher, PlaysFromAnUnrelatedFolderAndKeepsTheTableInThePlayersFolder) {
   EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
+// What the error screen and the manual page send a player to is there, and
+// nothing that only Debian's tools read: those are the Debian package's
+// own (debian/), installed by dh.
+TEST_F(Launcher, InstallsTheReadmeAndNoFileForDebiansToolsAlone) {
+  const fs::path docs = prefix_->path() / ZARN_DOCDIR;
+  EXPECT_EQ(slurp(docs / "README.md"), slurp(fs::path(ZARN_SOURCE_DIR) / "README.md"));
+  ProcessResult man =
+      runWithoutTerminal({"sh", "-c", "gzip -dc \"$1\"", "sh",
+                          (prefix_->path() / ZARN_MANDIR / "man6" / "zarnovelle.6.gz").string()});
+  ASSERT_EQ(man.status, 0) << man.err;
+  EXPECT_NE(man.out.find(".I " + docs.string() + "/\n"), std::string::npos)
+      << "the manual page does not name " << docs;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix_->path())) {
+    const std::string path = entry.path().string();
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(path.find("lintian"), std::string::npos) << path;
+    EXPECT_NE(name.rfind("changelog", 0), 0u) << path;
+  }
+}
+
 TEST_F(Launcher, InstallsTheCompanionAsAManualPageAndAPage) {
   expectTheCompanionFound({"man", "-M", (prefix_->path() / ZARN_MANDIR).string()},
                           prefix_->path() / ZARN_MANDIR / "man6/zarnovelle-companion.6.gz",
@@ -299,12 +319,22 @@ TEST(InstalledPackage, PlaysFromPathAndKeepsTheTableAcrossAReinstall) {
   ASSERT_NE(launcher, "") << "zarnovelle is not on the PATH: apt-get install "
                           << "./build-package/zarnovelle_*.deb first";
   EXPECT_EQ(launcher, "/usr/" ZARN_COMMANDDIR "/zarnovelle");
-  // The package ctest --preset package was given (./check package builds it).
+  // The package ctest --preset package was given (./check package builds
+  // it): this version's, with whatever Debian revision it has.
   const char* package_dir = std::getenv("ZARN_PACKAGE_DIR");
   ASSERT_NE(package_dir, nullptr) << "ZARN_PACKAGE_DIR names the folder of the .deb";
-  const fs::path deb = fs::path(package_dir) /
-                       (std::string("zarnovelle_") + ZARN_VERSION + "_" + ZARN_DEB_ARCH + ".deb");
-  ASSERT_TRUE(fs::exists(deb)) << deb;
+  std::vector<fs::path> debs;
+  const std::string prefix = std::string("zarnovelle_") + ZARN_VERSION + "-";
+  const std::string suffix = std::string("_") + ZARN_DEB_ARCH + ".deb";
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(package_dir, ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) && name.ends_with(suffix)) debs.push_back(entry.path());
+  }
+  ASSERT_EQ(debs.size(), 1u) << "one " << prefix << "*" << suffix << " in " << package_dir;
+  const fs::path deb = debs[0];
+  // Where the error screen sends a player with a problem.
+  EXPECT_TRUE(fs::exists("/usr/share/doc/zarnovelle/README.md.gz"));
 
   TempFolder home;
   TempFolder elsewhere;
