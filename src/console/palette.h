@@ -42,12 +42,13 @@ inline constexpr std::array<std::uint32_t, 16> kPcColors = {
 // black; otherwise lighter with the same hue: blue (1) so that it reads on
 // black and on the white behind the menu's choice alike, a window of
 // luminance 0.175 to 0.183 that #5F5FFF sits in; red (4) on black and on
-// the menu's blue; magenta, brown, dark grey and light blue on black, light
-// blue kept lighter than blue. Most are entries of the 256-colour cube, so
-// that such a terminal shows them exactly.
+// the menu's blue; magenta, brown, dark grey and light blue on black. Light
+// blue and light red lighter still, so that each stays apart from its dark
+// twin (the banner's shading, the menu's shadow). Most are entries of the
+// 256-colour cube, so that such a terminal shows them exactly.
 inline constexpr std::array<std::uint32_t, 16> kHighContrastForegrounds = {
     0x000000, 0x5F5FFF, 0x00AA00, 0x00AAAA, 0xFF4545, 0xCC33CC, 0xC46200, 0xAAAAAA,
-    0x767676, 0x8787FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+    0x767676, 0x8787FF, 0x55FF55, 0x55FFFF, 0xFF8787, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
 // High contrast, backgrounds 0..7: blue (the frame, the menu) and green (the

@@ -49,7 +49,8 @@ double hueOf(Rgb c) {
 
 // The PC's palette is the PC's colours, foreground and background alike;
 // the high-contrast one changes lightness and saturation only: every colour
-// keeps its hue, greys stay grey, black stays black.
+// keeps its hue, greys stay grey, black stays black, and no colour comes so
+// near its bright twin that the two look alike.
 TEST(PaletteTest, HighContrastKeepsEveryColoursHue) {
   for (int pc = 0; pc < 16; ++pc) {
     for (bool background : {false, true}) {
@@ -62,6 +63,14 @@ TEST(PaletteTest, HighContrastKeepsEveryColoursHue) {
         EXPECT_EQ(high, (Rgb{0, 0, 0}));
       }
     }
+  }
+  // A colour stays apart from its bright twin, as the pictures' shading
+  // and the menu's shadow need.
+  for (int pc = 0; pc < 8; ++pc) {
+    EXPECT_GE(contrastRatio(shownRgb(Contrast::kHigh, false, pc),
+                            shownRgb(Contrast::kHigh, false, pc + 8)),
+              1.4)
+        << pc << " and " << pc + 8;
   }
   // Backgrounds are taken mod 8, foregrounds mod 16.
   EXPECT_EQ(shownRgb(Contrast::kPc, true, 9), pcRgb(1));
