@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "console/terminal/terminal_colors.h"
 #include "testing/drawn_colors_test_support.h"
 
 namespace zarn {
@@ -80,8 +81,8 @@ TEST(PaletteTest, HighContrastKeepsEveryColoursHue) {
 
 // Every text colour on every background that a whole run draws, in both
 // display modes and on the error screen, reads at 4.5 : 1 or more in high
-// contrast. The PC's own colours do not: the run finds the pairs that fall
-// short there, so it looks where it must.
+// contrast, in direct colour and in the 256-colour cube. The PC's own colours do not: the run finds
+// the pairs that fall short there, so it looks where it must.
 TEST(PaletteTest, HighContrastGivesEveryPairTheGameDrawsFourAndAHalfToOne) {
   std::map<Pair, std::string> pairs;
   for (const auto& [mode, error] : {std::pair{1.0f, false}, {0.0f, false}, {1.0f, true}}) {
@@ -94,6 +95,10 @@ TEST(PaletteTest, HighContrastGivesEveryPairTheGameDrawsFourAndAHalfToOne) {
     const double high =
         contrastRatio(shownRgb(Contrast::kHigh, false, fg), shownRgb(Contrast::kHigh, true, bg));
     EXPECT_GE(high, 4.5) << fg << " on " << bg << ", first at " << where;
+    // A 256-colour terminal's nearest entries keep it too.
+    const double cube = contrastRatio(paletteRgb(nearestPaletteIndex(Contrast::kHigh, false, fg)),
+                                      paletteRgb(nearestPaletteIndex(Contrast::kHigh, true, bg)));
+    EXPECT_GE(cube, 4.5) << fg << " on " << bg << " in the cube";
     if (contrastRatio(pcRgb(fg), pcRgb(bg)) < 4.5) short_on_the_pc.insert(pair);
   }
   // Blue on black (the error screen, the answer labels, "(Q)uit"), red
