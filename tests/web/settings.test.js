@@ -250,6 +250,20 @@ describe('the voice', () => {
     await waitHeard(page, /^BONUS = 100, no time limit$/, from);
     await page.browserContext().close();
   });
+
+  test('a key typed ahead answers before the question was ever still: its outcome is said', async () => {
+    const page = await openRecorded();
+    await page.keyboard.press('x');
+    await waitForText(page, /\(P\)lay Game/);
+    const from = (await heard(page)).length;
+    await page.keyboard.press('p');
+    await page.keyboard.press('1');
+    await waitForText(page, /Press Any Key\.\.\./);
+    const outcome = await waitHeard(page, OUTCOME, from);
+    assert.match(outcome.text, /^(Correct, 100 points|Incorrect)\n/);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
 });
 
 describe('the settings', () => {

@@ -445,8 +445,10 @@ const ZarnWeb = (() => {
   // prompt, what a tick takes off, the seconds to the first tick and
   // between the later ones (0 and 0: untimed).
   let countdown = { start: 100, perTick: 10, first: 4, step: 1 };
-  // The question on the board: told apart by its number and first line.
-  let question = { key: null };
+  function freshQuestion(key, rows, at) {
+    return { key, asked: false, told: new Set(), outcome: null, outcomeSaid: false,
+             promptAt: at, bonus: bonusOn(rows), bonusAt: at, answeredAt: null };
+  }
   let congratulated = false;
 
   // Lines, blocks, shapes, arrows, card suits, mathematical signs and the
@@ -479,18 +481,17 @@ const ZarnWeb = (() => {
   }
 
   const bonusOn = (rows) => Number(/BONUS =\s*(\d+)/.exec(rows[18] ?? '')?.[1] ?? NaN);
+  // The question on the board: told apart by its number and first line.
+  let question = freshQuestion(null, [], 0);
 
   // Follows the question at every change of the screen: when it came, when
   // its bonus last changed, and the outcome that followed it (which the
   // results screen may clear before the screen is ever still).
   function noteScreen(rows) {
     const at = nowMs() / 1000;
+    const key = words(rows[2]) + '\n' + words(rows[7]);
     if (waitingForAnswer(rows)) {
-      const key = words(rows[2]) + '\n' + words(rows[7]);
-      if (key !== question.key) {
-        question = { key, asked: false, told: new Set(), outcome: null, outcomeSaid: false,
-                     promptAt: at, bonus: bonusOn(rows), bonusAt: at, answeredAt: null };
-      }
+      if (key !== question.key) question = freshQuestion(key, rows, at);
       const bonus = bonusOn(rows);
       if (bonus !== question.bonus) {
         question.bonus = bonus;
@@ -498,8 +499,11 @@ const ZarnWeb = (() => {
       }
     } else if (onBoard(rows)) {
       const banner = bannerOf(rows);
-      if (banner !== null && question.key !== null && question.outcome === null) {
-        question.outcome = { kind: banner, bonus: question.bonus };
+      if (banner !== null) {
+        // A key typed ahead can answer before the question was ever shown
+        // still: its outcome is said all the same.
+        if (key !== question.key) question = { ...freshQuestion(key, rows, at), asked: true };
+        if (question.outcome === null) question.outcome = { kind: banner, bonus: question.bonus };
       }
     } else if (question.key !== null) {
       // Off the board. After the last miss the results come at once, and
