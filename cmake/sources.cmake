@@ -15,6 +15,7 @@ set(ZARN_CORE_SOURCES
   src/console/console.cc
   src/console/error_codes.cc
   src/console/number_format.cc
+  src/console/palette.cc
   src/console/screen.cc
   src/app/display_mode.cc
   src/app/pace.cc
@@ -104,6 +105,7 @@ set(ZARN_TEST_SOURCES
   src/console/console_test.cc
   src/console/error_codes_test.cc
   src/console/number_format_test.cc
+  src/console/palette_test.cc
   src/console/posix_file_system_test.cc
   src/console/screen_test.cc
   src/console/headless/headless_platform_test.cc

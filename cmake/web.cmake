@@ -75,8 +75,9 @@ add_custom_command(
           -DZARN_MONO_TITLE_IMAGE=${ZARN_MONO_TITLE_IMAGE}
           -DZARN_INSTRUCTIONS_IMAGE=${ZARN_INSTRUCTIONS_IMAGE}
           -DZARN_HIGH_SCORE_FILE=${ZARN_HIGH_SCORE_FILE}
+          -DPALETTE=${CMAKE_SOURCE_DIR}/src/console/palette.h
           -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake ${CMAKE_SOURCE_DIR}/src/console/palette.h
           ${CMAKE_SOURCE_DIR}/src/console/web/page/index.html
           ${CMAKE_SOURCE_DIR}/src/console/web/page/page.js
           ${CMAKE_SOURCE_DIR}/src/console/web/page/page.css

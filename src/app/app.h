@@ -2,6 +2,8 @@
 // screen to screen.
 #pragma once
 
+#include <functional>
+
 #include "app/display_mode.h"
 #include "app/game_state.h"
 #include "app/pace.h"
@@ -26,8 +28,14 @@ struct App {
   QuestionBank bank;
   GameState game;
   MenuState menu;
-  // The countdown's pace for every game of this run.
+  // The countdown's pace of the game being played, and of the table that
+  // the results screen and the viewer show.
   Pace pace;
+  // Where the pace can change during a run (the web page's control): asked
+  // after each choice in the main menu, so that the game or the table viewer
+  // that follows has the pace chosen by then, and a game keeps its pace to
+  // its end. Empty in the terminal, where the pace is the run's.
+  std::function<Pace()> pace_setting;
 };
 
 }  // namespace zarn

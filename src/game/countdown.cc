@@ -7,13 +7,18 @@
 
 namespace zarn {
 
+double countdownPeriod(float tick_count, Pace pace) {
+  return (tick_count < 1 ? kFirstTickSeconds : kTickSeconds) * pace.factor;
+}
+
 void armCountdown(App& app) {
   Console& c = app.console;
-  // setTimer restarts a running timer and timerOn starts a stopped one, so
-  // either way the period counts from now.
-  c.setTimer(app.game.tick_count < 1 ? kFirstTickSeconds : kTickSeconds,
-             [&app] { countdownTick(app); });
-  c.timerOn();
+  if (!app.pace.untimed()) {
+    // setTimer restarts a running timer and timerOn starts a stopped one, so
+    // either way the period counts from now.
+    c.setTimer(countdownPeriod(app.game.tick_count, app.pace), [&app] { countdownTick(app); });
+    c.timerOn();
+  }
   app.game.rearm_requested = false;
 }
 

@@ -31,9 +31,16 @@ inline constexpr int kBonusRow = 19;
 inline constexpr int kBonusLabelColumn = 35;
 inline constexpr int kBonusValueColumn = 44;
 
+// How long the countdown waits for its next tick at `pace`, with
+// `tick_count` ticks passed: kFirstTickSeconds before the first tick,
+// kTickSeconds after, each times the pace's factor. So the tenth tick, which
+// ends the question, comes (4 + 9) s times the factor after the prompt.
+// Untimed has no ticks: 0.
+double countdownPeriod(float tick_count, Pace pace);
+
 // Called by presentQuestion and by the answer wait. Arms the countdown for a
-// fresh period (kFirstTickSeconds before the first tick, kTickSeconds after)
-// and clears rearm_requested.
+// fresh period of countdownPeriod() and clears rearm_requested. Untimed
+// (app.pace) it arms nothing: the bonus holds until an answer.
 void armCountdown(App& app);
 // The timer handler: erases a mark, sounds the tick, lowers the bonus. The
 // tick that brings it to 0 raises time_expired and leaves the timer on; any

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/print.h"
 #include "game/board.h"
 #include "game/outcome.h"
 #include "testing/game_test_support.h"
@@ -181,6 +183,129 @@ INSTANTIATE_TEST_SUITE_P(
                                    "                   TIME  EXPIRED          "},
                       LateTickCase{"WrongKeyStaysWrong", false, 3, 0,
                                    "                     INCORRECT            "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A slower pace stretches the hold and every step of the fall by its
+// factor: tick k at (3 + k) times the factor after the prompt, the tenth
+// (the end of the question) at 13 times it, 130 s at pace 10. The screens
+// and tones are those of the PC's pace.
+class CountdownPaceTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CountdownPaceTest, EveryWaitStretchesByTheFactor) {
+  const int factor = GetParam();
+  auto play = [](Pace pace) {
+    auto game = std::make_unique<ScriptedGame>();
+    game->app.pace = pace;
+    game->plan = [](int q) { return q == 1 ? Answer::none() : Answer::press({"q"}, 0, 0.5); };
+    EXPECT_TRUE(game->play().returned);
+    return game;
+  };
+  const auto pc = play(Pace{1});
+  const auto slow = play(Pace{factor});
+
+  const std::vector<WaitStop> waits = slow->waitsOf(1);
+  const std::vector<WaitStop> pc_waits = pc->waitsOf(1);
+  ASSERT_EQ(waits.size(), 10u);
+  ASSERT_EQ(pc_waits.size(), 10u);
+  const double prompt = waits[0].time;
+  for (size_t k = 0; k < waits.size(); ++k) {
+    EXPECT_DOUBLE_EQ(waits[k].time - prompt, k == 0 ? 0 : (3.0 + k) * factor) << k;
+    EXPECT_TRUE(sameScreen(waits[k].screen, pc_waits[k].screen)) << k;
+  }
+  const std::vector<Tone> ticks = tickTones(slow->platform.tones());
+  ASSERT_EQ(ticks.size(), 10u);
+  for (int k = 1; k <= 10; ++k) {
+    EXPECT_EQ(ticks[static_cast<size_t>(k - 1)].hz, 780 + 50 * (k - 1));
+    EXPECT_DOUBLE_EQ(ticks[static_cast<size_t>(k - 1)].start - prompt, (3.0 + k) * factor);
+  }
+  EXPECT_DOUBLE_EQ(ticks.back().start - prompt, 13.0 * factor) << "the question expires";
+  ASSERT_EQ(slow->boxes.size(), 1u);
+  EXPECT_TRUE(sameScreen(slow->boxes[0].screen, pc->boxes[0].screen));
+  EXPECT_EQ(slow->boxes[0].state.free_misses, 2);
+  // Every tone of the question, its tick tones and the miss sweep, as at
+  // the PC's pace.
+  ASSERT_EQ(slow->platform.tones().size(), pc->platform.tones().size());
+  for (size_t i = 0; i < pc->platform.tones().size(); ++i) {
+    EXPECT_EQ(slow->platform.tones()[i].hz, pc->platform.tones()[i].hz) << i;
+    EXPECT_EQ(slow->platform.tones()[i].duration, pc->platform.tones()[i].duration) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, CountdownPaceTest, ::testing::Values(2, 4, 10));
+
+// A key just before a stretched tick earns the bonus before it; a key with
+// the tick comes after it.
+struct PacedRaceCase {
+  const char* name;
+  int factor;
+  int after_tick;
+  double delay;
+  float score;
+};
+
+class CountdownPacedRaceTest : public ::testing::TestWithParam<PacedRaceCase> {};
+
+TEST_P(CountdownPacedRaceTest, KeyAgainstAStretchedTick) {
+  const PacedRaceCase& param = GetParam();
+  ScriptedGame game;
+  game.app.pace = Pace{param.factor};
+  game.plan = [&](int q) {
+    return q == 1 ? Answer::correct(param.after_tick, param.delay) : Answer::press({"q"}, 0, 0.5);
+  };
+  ASSERT_TRUE(game.play().returned);
+  ASSERT_EQ(game.boxes.size(), 1u);
+  EXPECT_EQ(game.boxes[0].state.score, param.score);
+  EXPECT_EQ(game.boxes[0].state.free_misses, 3);
+  EXPECT_EQ(cellsAt(game.boxes[0].screen, 6, 37, 7), "CORRECT");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CountdownPacedRaceTest,
+    ::testing::Values(PacedRaceCase{"Pace2JustBeforeTheFirstTick", 2, 0, 7.999, 100},
+                      PacedRaceCase{"Pace2WithTheFirstTick", 2, 0, 8.0, 90},
+                      PacedRaceCase{"Pace4JustBeforeTheFifthTick", 4, 4, 3.999, 60},
+                      PacedRaceCase{"Pace4WithTheFifthTick", 4, 4, 4.0, 50},
+                      PacedRaceCase{"Pace10JustBeforeTheFirstTick", 10, 0, 39.999, 100},
+                      PacedRaceCase{"Pace10WithTheFirstTick", 10, 0, 40.0, 90},
+                      PacedRaceCase{"Pace10JustBeforeTheTenthTick", 10, 9, 9.999, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Untimed: no tick ever, the bonus holds, and only a key ends the wait,
+// however late it comes; the wait has no deadline to wake it before.
+struct UntimedCase {
+  const char* name;
+  Answer answer;
+  float score;
+  const char* banner;  // at row 6, from column 16
+};
+
+class CountdownUntimedTest : public ::testing::TestWithParam<UntimedCase> {};
+
+TEST_P(CountdownUntimedTest, OnlyAKeyEndsTheQuestion) {
+  const UntimedCase& param = GetParam();
+  ScriptedGame game;
+  game.app.pace = Pace{0};
+  game.plan = [&](int q) { return q == 1 ? param.answer : Answer::press({"q"}, 0, 0.5); };
+  ASSERT_TRUE(game.play().returned);
+  EXPECT_TRUE(tickTones(game.platform.tones()).empty());
+  const std::vector<WaitStop> waits = game.waitsOf(1);
+  ASSERT_EQ(waits.size(), 1u) << "woken only by the key";
+  EXPECT_EQ(cellsAt(waits[0].screen, 4, 15, 50), repeated("►", 50));
+  ASSERT_EQ(game.boxes.size(), 1u);
+  const Stop& box = game.boxes[0];
+  EXPECT_GT(box.time - waits[0].time, param.answer.delay);
+  EXPECT_EQ(box.state.score, param.score);
+  EXPECT_EQ(box.state.tick_count, 0);
+  EXPECT_EQ(cellsAt(box.screen, 19, 35, 13), "BONUS =  100 ");
+  EXPECT_EQ(box.screen.rowBytes(6).substr(15, 42), param.banner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CountdownUntimedTest,
+    ::testing::Values(UntimedCase{"RightAfterTenHours", Answer::correct(0, 36000), 100,
+                                  "                     CORRECT              "},
+                      UntimedCase{"WrongAfterAnHour", Answer::wrong(0, 3600), 0,
+                                  "                     INCORRECT            "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct QuitCase {

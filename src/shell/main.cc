@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
       break;
   }
   std::string error;
-  std::unique_ptr<zarn::TerminalPlatform> terminal = zarn::TerminalPlatform::open(&error);
+  std::unique_ptr<zarn::TerminalPlatform> terminal = zarn::TerminalPlatform::open(
+      &error, parsed.options->high_contrast ? zarn::Contrast::kHigh : zarn::Contrast::kPc);
   if (!terminal) {
     std::fprintf(stderr, "zarnovelle: %s\n", error.c_str());
     return 1;

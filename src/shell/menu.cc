@@ -225,6 +225,7 @@ void enterMainMenu(App& app) {
   for (;;) {
     drawMainMenu(app);
     Key key = awaitMenuKey(app);
+    if (app.pace_setting) app.pace = app.pace_setting();
     if (key == "\r") {
       activateMenuItem(app);
     } else {

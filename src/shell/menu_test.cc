@@ -347,5 +347,42 @@ TEST(MenuPassTest, ATimerLeftOnNeverFiresInTheMenu) {
   EXPECT_EQ(fired, 0);
 }
 
+// Where the pace can change during a run (the web page), the choice in the
+// menu takes the pace set by then, and a game keeps its own to its end: the
+// first tick of a game at pace 2 comes at 8 s though the setting went to 10
+// meanwhile, and the next game's at 40 s.
+TEST(MenuPassTest, APaceSettingTakesEffectAtTheNextChoice) {
+  MenuRig rig(1);
+  Pace setting{2};
+  rig.app.pace_setting = [&] { return setting; };
+  std::vector<double> prompts;
+  std::vector<double> first_ticks;
+  int menus = 0;
+  rig.platform.onInputWait([&](HeadlessPlatform& p) {
+    const Screen& s = p.presented();
+    if (s.rowUtf8(21).find("Enter Answer") == std::string::npos) {  // the menu
+      p.typeWhenWaiting(menus++ < 2 ? "p" : "q");
+    } else if (rig.app.game.tick_count == 0) {
+      prompts.push_back(p.now());
+      setting = Pace{10};
+    } else {
+      first_ticks.push_back(p.now());
+      p.typeWhenWaiting("q");
+    }
+  });
+  int status = -1;
+  try {
+    enterMainMenu(rig.app);
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(prompts.size(), 2u);
+  ASSERT_EQ(first_ticks.size(), 2u);
+  EXPECT_DOUBLE_EQ(first_ticks[0] - prompts[0], 8);
+  EXPECT_DOUBLE_EQ(first_ticks[1] - prompts[1], 40);
+  EXPECT_EQ(rig.app.pace, (Pace{10}));
+}
+
 }  // namespace
 }  // namespace zarn

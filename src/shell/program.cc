@@ -17,6 +17,7 @@ int runProgram(Platform& platform, FileSystem& files, const ProgramSetup& setup)
   Console console(platform, files);
   App app(console);
   app.pace = setup.pace;
+  app.pace_setting = setup.pace_setting;
   int status = 0;
   try {
     // First of all, so that a missing setting or image file is reported.

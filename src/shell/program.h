@@ -2,6 +2,8 @@
 // end. main() runs it over the terminal; tests run it headless.
 #pragma once
 
+#include <functional>
+
 #include "app/pace.h"
 #include "console/file_system.h"
 #include "console/platform.h"
@@ -11,6 +13,9 @@ namespace zarn {
 // How this run plays, chosen before it starts.
 struct ProgramSetup {
   Pace pace;
+  // Asked after each choice in the main menu for the pace from then on
+  // (App::pace_setting); empty: `pace` for the whole run.
+  std::function<Pace()> pace_setting;
 };
 
 // Runs the program from start-up to its end and returns the exit status

@@ -10,14 +10,6 @@ namespace {
 
 constexpr int kCursesOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The standard CGA/EGA/VGA colours.
-constexpr Rgb kPcRgb[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 // The levels of each axis of the cube.
 constexpr int kCubeLevel[6] = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
 
@@ -34,21 +26,55 @@ constexpr int distance(Rgb a, Rgb b) {
   return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
 }
 
-constexpr std::array<int, 16> nearestIndices() {
-  std::array<int, 16> out{};
-  for (int pc = 0; pc < 16; ++pc) {
-    int best = 16;
-    for (int index = 17; index < 256; ++index) {
-      if (distance(paletteColor(index), kPcRgb[pc]) < distance(paletteColor(best), kPcRgb[pc])) {
-        best = index;
-      }
-    }
-    out[pc] = best;
+// The entry 16..255 nearest to `c`.
+constexpr int nearestIndex(Rgb c) {
+  int best = 16;
+  for (int index = 17; index < 256; ++index) {
+    if (distance(paletteColor(index), c) < distance(paletteColor(best), c)) best = index;
   }
-  return out;
+  return best;
 }
 
-constexpr std::array<int, 16> kNearest = nearestIndices();
+// The PC colour 0..count-1 nearest to `c`.
+constexpr int nearestPc(Rgb c, int count) {
+  int best = 0;
+  for (int pc = 1; pc < count; ++pc) {
+    if (distance(rgbOf(kPcColors[pc]), c) < distance(rgbOf(kPcColors[best]), c)) best = pc;
+  }
+  return best;
+}
+
+// Each palette's nearest entries, worked out once: the PC's 16, then the
+// high-contrast foregrounds and backgrounds.
+struct NearestTables {
+  std::array<int, 16> pc{};
+  std::array<int, 16> high_fg{};
+  std::array<int, 8> high_bg{};
+};
+
+constexpr NearestTables nearestTables(int (*nearest)(Rgb, int), int bg_count) {
+  NearestTables t;
+  for (int pc = 0; pc < 16; ++pc) {
+    t.pc[pc] = nearest(rgbOf(kPcColors[pc]), 16);
+    t.high_fg[pc] = nearest(rgbOf(kHighContrastForegrounds[pc]), 16);
+  }
+  for (int pc = 0; pc < 8; ++pc)
+    t.high_bg[pc] = nearest(rgbOf(kHighContrastBackgrounds[pc]), bg_count);
+  return t;
+}
+
+constexpr int nearestIndexOf(Rgb c, int) { return nearestIndex(c); }
+
+constexpr NearestTables kNearestIndex = nearestTables(nearestIndexOf, 0);
+// Backgrounds among all 16 where the terminal has them, else the dark 8.
+constexpr NearestTables kNearestPc16 = nearestTables(nearestPc, 16);
+constexpr NearestTables kNearestPc8 = nearestTables(nearestPc, 8);
+
+int lookUp(const NearestTables& t, Contrast contrast, bool background, int pc) {
+  if (contrast == Contrast::kPc) return t.pc[static_cast<size_t>(background ? pc & 7 : pc & 15)];
+  return background ? t.high_bg[static_cast<size_t>(pc & 7)]
+                    : t.high_fg[static_cast<size_t>(pc & 15)];
+}
 
 // Light grey on black, the PC's default, lives in pair 0.
 constexpr int kDefaultFg = 7;
@@ -80,20 +106,26 @@ int cursesColor(int pc) {
   return kCursesOfPc[pc & 7] + (pc & 8);
 }
 
-Rgb pcRgb(int pc) { return kPcRgb[pc & 15]; }
-
 Rgb paletteRgb(int index) { return paletteColor(std::clamp(index, 16, 255)); }
 
-int nearestPaletteIndex(int pc) { return kNearest[pc & 15]; }
+int nearestPaletteIndex(int pc) { return kNearestIndex.pc[static_cast<size_t>(pc & 15)]; }
 
-ColorScheme ColorScheme::forTerminal(bool has_colors, int colors, int pairs) {
-  if (!has_colors || colors < 8 || pairs < 64) return ColorScheme(Depth::kMono, false);
-  if (colors >= 16 && pairs >= 16 * 8) return ColorScheme(Depth::kSixteen, false);
-  return ColorScheme(Depth::kEight, false);
+int nearestPaletteIndex(Contrast contrast, bool background, int pc) {
+  return lookUp(kNearestIndex, contrast, background, pc);
+}
+
+int nearestPcColor(Contrast contrast, bool background, int pc) {
+  return lookUp(kNearestPc16, contrast, background, pc);
+}
+
+ColorScheme ColorScheme::forTerminal(bool has_colors, int colors, int pairs, Contrast contrast) {
+  if (!has_colors || colors < 8 || pairs < 64) return ColorScheme(Depth::kMono, false, contrast);
+  if (colors >= 16 && pairs >= 16 * 8) return ColorScheme(Depth::kSixteen, false, contrast);
+  return ColorScheme(Depth::kEight, false, contrast);
 }
 
 ColorScheme ColorScheme::choose(const ColorFacts& f) {
-  const ColorScheme through_curses = forTerminal(f.has_colors, f.colors, f.pairs);
+  const ColorScheme through_curses = forTerminal(f.has_colors, f.colors, f.pairs, f.contrast);
   Depth want;
   if (f.requested == "direct") {
     want = Depth::kDirect;
@@ -118,10 +150,10 @@ ColorScheme ColorScheme::choose(const ColorFacts& f) {
       return through_curses;
     }
   }
-  if (f.renderer) return ColorScheme(want, true);
+  if (f.renderer) return ColorScheme(want, true, f.contrast);
   // curses draws everything: its colours are terminfo's.
   if (want != Depth::kSixteen && through_curses.depth() == Depth::kSixteen && f.colors >= 256) {
-    return ColorScheme(Depth::kCube, false);
+    return ColorScheme(Depth::kCube, false, f.contrast);
   }
   return through_curses;
 }
@@ -129,11 +161,14 @@ ColorScheme ColorScheme::choose(const ColorFacts& f) {
 std::vector<PairColors> ColorScheme::pairs() const {
   std::vector<PairColors> out;
   if (depth_ == Depth::kMono || depth_ == Depth::kDirect || renderer_colors_) return out;
-  int foregrounds = depth_ == Depth::kEight ? 8 : 16;
-  for (int fg = 0; fg < foregrounds; ++fg) {
+  // At 8 colours a PC colour and its bright twin share a pair.
+  std::vector<bool> listed(16 * 8 + 1, false);
+  for (int fg = 0; fg < 16; ++fg) {
     for (int bg = 0; bg < 8; ++bg) {
       CellStyle s = style(fg, bg);
-      if (s.pair != 0) out.push_back({s.pair, s.fg, s.bg});
+      if (s.pair == 0 || listed[static_cast<size_t>(s.pair)]) continue;
+      listed[static_cast<size_t>(s.pair)] = true;
+      out.push_back({s.pair, s.fg, s.bg});
     }
   }
   return out;
@@ -154,21 +189,26 @@ CellStyle ColorScheme::style(int fg, int bg) const {
       s.pair = pairNumber(fg, bg);
       break;
     case Depth::kCube:
-      s.fg = nearestPaletteIndex(fg);
-      s.bg = nearestPaletteIndex(bg);
+      s.fg = nearestPaletteIndex(contrast_, false, fg);
+      s.bg = nearestPaletteIndex(contrast_, true, bg);
       s.pair = pairNumber(fg, bg);
       break;
     case Depth::kSixteen:
-      s.fg = cursesColor(fg);
-      s.bg = cursesColor(bg);
+      s.fg = cursesColor(nearestPcColor(contrast_, false, fg));
+      s.bg = cursesColor(nearestPcColor(contrast_, true, bg));
       s.pair = pairNumber(fg, bg);
       break;
-    case Depth::kEight:
-      s.fg = cursesColor(fg & 7);
-      s.bg = cursesColor(bg);
-      s.pair = pairNumber(fg & 7, bg);
-      s.bold = fg >= 8;
+    case Depth::kEight: {
+      // The pair follows the colours shown, so that a colour and its bright
+      // twin share one only where they show alike.
+      const int shown_fg = nearestPcColor(contrast_, false, fg);
+      const int shown_bg = lookUp(kNearestPc8, contrast_, true, bg);
+      s.fg = cursesColor(shown_fg & 7);
+      s.bg = cursesColor(shown_bg);
+      s.pair = pairNumber(shown_fg & 7, shown_bg);
+      s.bold = shown_fg >= 8;
       break;
+    }
     case Depth::kMono:
       // As on a monochrome adapter: a light background is reverse video.
       s.bold = fg >= 8;
@@ -182,15 +222,16 @@ std::string ColorScheme::sgrColor(bool background, int pc) const {
   pc = background ? pc & 7 : pc & 15;
   switch (depth_) {
     case Depth::kDirect: {
-      const Rgb c = pcRgb(pc);
+      const Rgb c = shownRgb(contrast_, background, pc);
       return std::string(background ? "48;2;" : "38;2;") + std::to_string(c.r) + ";" +
              std::to_string(c.g) + ";" + std::to_string(c.b);
     }
     case Depth::kCube:
-      return std::string(background ? "48;5;" : "38;5;") + std::to_string(nearestPaletteIndex(pc));
+      return std::string(background ? "48;5;" : "38;5;") +
+             std::to_string(nearestPaletteIndex(contrast_, background, pc));
     default: {
-      // 30-37 and 40-47, the bright ones 90-97.
-      const int ansi = cursesColor(pc);
+      // 30-37 and 40-47, the bright ones 90-97 and 100-107.
+      const int ansi = cursesColor(nearestPcColor(contrast_, background, pc));
       return std::to_string((ansi >= 8 ? 90 : 30) + (background ? 10 : 0) + (ansi & 7));
     }
   }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/palette.h"
+
 namespace zarn {
 
 // The curses (ANSI) colour number of PC colour 0..15. PC 1 is blue where
@@ -15,17 +17,6 @@ namespace zarn {
 // The mapping is its own inverse, so it also turns a curses colour 0..15
 // back into the PC's.
 int cursesColor(int pc);
-
-struct Rgb {
-  int r = 0;
-  int g = 0;
-  int b = 0;
-  bool operator==(const Rgb&) const = default;
-};
-
-// The PC's own colour 0..15 (taken mod 16), as its display showed it:
-// brown (6) is #AA5500, light grey (7) #AAAAAA, white (15) #FFFFFF.
-Rgb pcRgb(int pc);
 
 // The colour of entry 16..255 of the 256-colour palette: the 6 x 6 x 6 cube
 // (16..231) and the grey ramp (232..255), which every such terminal fixes
@@ -35,6 +26,16 @@ Rgb paletteRgb(int index);
 // The entry 16..255 nearest to PC colour 0..15 (taken mod 16), by distance
 // in RGB; worked out once.
 int nearestPaletteIndex(int pc);
+
+// The same for the colour PC colour `pc` shows as in `contrast`, as a
+// foreground (0..15) or a background (0..7, taken mod 8); under kPc it is
+// nearestPaletteIndex(pc) either way.
+int nearestPaletteIndex(Contrast contrast, bool background, int pc);
+
+// The PC colour 0..15 (that is, the ANSI colour cursesColor() gives for it)
+// nearest in RGB to what `pc` shows as in `contrast`: `pc` itself under kPc.
+// A high-contrast background may come out as a bright colour (8..15).
+int nearestPcColor(Contrast contrast, bool background, int pc);
 
 // How one cell is drawn: colours in the depth's own numbers (ANSI colours at
 // 8 and 16 colours, palette entries in the cube; -1 in direct colour and
@@ -68,6 +69,9 @@ struct ColorFacts {
   bool has_colors = false;    // what curses found: colours at all, COLORS, COLOR_PAIRS
   int colors = 0;
   int pairs = 0;
+  // The palette the player asked for (--contrast high): not a fact of the
+  // terminal, but it travels with them into choose().
+  Contrast contrast = Contrast::kPc;
   // Whether the terminal platform's renderer places cells itself; if not,
   // curses draws everything and only terminfo's own colours can be used.
   bool renderer = true;
@@ -84,20 +88,26 @@ class ColorScheme {
   };
 
   // The richest depth that `colors` and `pairs` (COLORS, COLOR_PAIRS) allow
-  // through curses' pairs, at most 16 colours. Pair 0 always stands for
+  // through curses' pairs, at most 16 colours, in the PC's palette (or
+  // `contrast`'s). Pair 0 always stands for
   // light grey on black, so the caller sets it with assume_default_colors
   // (see defaultColors()); the others come from pairs().
-  static ColorScheme forTerminal(bool has_colors, int colors, int pairs);
+  static ColorScheme forTerminal(bool has_colors, int colors, int pairs,
+                                 Contrast contrast = Contrast::kPc);
 
   // The depth for this terminal: ZARN_COLORS where it names one; otherwise
   // direct colour where COLORTERM or terminfo promises it (not inside GNU
   // screen, unless terminfo says so), the cube where the terminal has 256
   // colours, else forTerminal(). The Linux console keeps forTerminal(): its
   // own palette is the PC's. Where the renderer cannot place cells, only
-  // what curses can draw.
+  // what curses can draw. The colours are those of facts.contrast: in
+  // direct colour exactly, in the cube and the ANSI colours the nearest
+  // entries (at 8 colours and without colours the high-contrast palette
+  // changes nothing but the backgrounds' nearest entries).
   static ColorScheme choose(const ColorFacts& facts);
 
   Depth depth() const { return depth_; }
+  Contrast contrast() const { return contrast_; }
 
   // True when the renderer sends the colours as SGR codes of its own
   // (sgrColor()) and curses is told none: at 16 colours and more where the
@@ -112,19 +122,23 @@ class ColorScheme {
 
   // The style of PC foreground 0..15 on background 0..7 (others are taken
   // mod 16 and mod 8). Different combinations that look different have
-  // different pairs.
+  // different pairs. In the ANSI colours a high-contrast background may be
+  // a bright one (8..15).
   CellStyle style(int fg, int bg) const;
 
   // The SGR parameters that set PC colour `pc` as the foreground (or the
   // background) when rendererColors(): "38;2;170;85;0" and "48;2;0;0;0" in
-  // direct colour, "38;5;130" in the cube, "33" and "40" at 16 colours.
+  // direct colour, "38;5;130" in the cube, "33" and "40" at 16 colours; in
+  // high contrast those of the colour `pc` shows as there ("107" for the
+  // white behind a name).
   std::string sgrColor(bool background, int pc) const;
 
  private:
-  ColorScheme(Depth depth, bool renderer_colors)
-      : depth_(depth), renderer_colors_(renderer_colors) {}
+  ColorScheme(Depth depth, bool renderer_colors, Contrast contrast)
+      : depth_(depth), renderer_colors_(renderer_colors), contrast_(contrast) {}
   Depth depth_;
   bool renderer_colors_;
+  Contrast contrast_;
 };
 
 }  // namespace zarn

@@ -239,5 +239,80 @@ TEST(TerminalColorsTest, CursesDrawsTheCubeWithPaletteEntries) {
   EXPECT_EQ(cube.style(6, 1).bg, 19);
 }
 
+// High contrast: its own colours exactly in direct colour, and the nearest
+// entries of the cube and of the 16 ANSI colours (worked out by hand from
+// the palette), bright backgrounds included; the PC's stay the default.
+TEST(TerminalColorsTest, HighContrastSendsItsColoursAtEveryDepth) {
+  auto requested = [](const char* mode, Contrast contrast) {
+    ColorFacts f;
+    f.requested = mode;
+    f.contrast = contrast;
+    return ColorScheme::choose(f);
+  };
+  struct Case {
+    const char* mode;
+    bool background;
+    int pc;
+    const char* pc_code;
+    const char* high_code;
+  };
+  const Case cases[] = {
+      {"direct", false, 1, "38;2;0;0;170", "38;2;95;95;255"},  // blue on black
+      {"direct", true, 1, "48;2;0;0;170", "48;2;0;0;135"},     // behind white
+      {"direct", true, 15, "48;2;170;170;170", "48;2;255;255;255"},
+      {"direct", false, 15, "38;2;255;255;255", "38;2;255;255;255"},
+      {"256", false, 1, "38;5;19", "38;5;63"},
+      {"256", false, 4, "38;5;124", "38;5;203"},
+      {"256", false, 6, "38;5;130", "38;5;166"},
+      {"256", false, 8, "38;5;240", "38;5;243"},
+      {"256", true, 1, "48;5;19", "48;5;18"},
+      {"256", true, 2, "48;5;34", "48;5;28"},
+      {"256", true, 7, "48;5;248", "48;5;231"},
+      {"16", false, 1, "34", "94"},
+      {"16", false, 4, "31", "91"},
+      {"16", false, 14, "93", "93"},
+      {"16", true, 1, "44", "44"},
+      {"16", true, 7, "47", "107"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.mode << (c.background ? " background " : " foreground ") << c.pc);
+    EXPECT_EQ(requested(c.mode, Contrast::kPc).sgrColor(c.background, c.pc), c.pc_code);
+    const ColorScheme high = requested(c.mode, Contrast::kHigh);
+    EXPECT_EQ(high.contrast(), Contrast::kHigh);
+    EXPECT_EQ(high.sgrColor(c.background, c.pc), c.high_code);
+  }
+}
+
+// Through curses' pairs, high contrast too gives every combination a pair
+// that holds exactly its colours, within the terminal's pairs; combinations
+// share a pair only where they look alike.
+TEST(TerminalColorsTest, HighContrastPairsHoldTheirOwnColors) {
+  for (const auto& [colors, pairs] : {std::pair{256, 65536}, {16, 64}, {8, 64}}) {
+    SCOPED_TRACE(testing::Message() << colors << " colours, " << pairs << " pairs");
+    const ColorScheme scheme = ColorScheme::forTerminal(true, colors, pairs, Contrast::kHigh);
+    std::map<int, std::pair<int, int>> defined = {
+        {0, {scheme.defaultColors().fg, scheme.defaultColors().bg}}};
+    for (const PairColors& p : scheme.pairs()) {
+      EXPECT_LT(p.pair, pairs);
+      EXPECT_TRUE(defined.emplace(p.pair, std::make_pair(p.fg, p.bg)).second) << "pair " << p.pair;
+    }
+    for (int fg = 0; fg < 16; ++fg) {
+      for (int bg = 0; bg < 8; ++bg) {
+        const CellStyle s = scheme.style(fg, bg);
+        ASSERT_EQ(defined.count(s.pair), 1u) << fg << " on " << bg;
+        EXPECT_EQ(defined[s.pair], std::make_pair(s.fg, s.bg)) << fg << " on " << bg;
+      }
+    }
+  }
+  // The white behind a name is a bright background where there are 16
+  // colours, and light grey where there are 8; blue on black shows bright.
+  const ColorScheme sixteen = ColorScheme::forTerminal(true, 16, 256, Contrast::kHigh);
+  EXPECT_EQ(sixteen.style(0, 7).bg, 15);
+  const ColorScheme eight = ColorScheme::forTerminal(true, 8, 64, Contrast::kHigh);
+  EXPECT_EQ(eight.style(0, 7).bg, 7);
+  EXPECT_EQ(eight.style(1, 0), (CellStyle{4, 0, eight.style(9, 0).pair, true, false}));
+}
+
 }  // namespace
 }  // namespace zarn

@@ -66,7 +66,7 @@ void ensureStandardDescriptors() {
 
 TerminalPlatform::TerminalPlatform(std::unique_ptr<State> state) : s_(std::move(state)) {}
 
-std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
+std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error, Contrast contrast) {
   std::string unused;
   if (error == nullptr) error = &unused;
   if (isatty(STDIN_FILENO) == 0) {
@@ -151,6 +151,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   facts.colors = facts.has_colors ? COLORS : 0;
   facts.pairs = facts.has_colors ? COLOR_PAIRS : 0;
   facts.renderer = s->canRenderDirectly();
+  facts.contrast = contrast;
   s->scheme = ColorScheme::choose(facts);
   if (facts.has_colors) {
     const PairColors grey = s->scheme->defaultColors();  // pair 0: grey on black

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "console/palette.h"
 #include "console/platform.h"
 
 namespace zarn {
@@ -47,8 +48,9 @@ class TerminalPlatform : public Platform {
  public:
   // nullptr and a one-line reason in *error when standard input or output is
   // not a terminal, TERM names no terminal that can place the cursor, or
-  // curses cannot start on it.
-  static std::unique_ptr<TerminalPlatform> open(std::string* error);
+  // curses cannot start on it. The screen shows in `contrast`'s colours.
+  static std::unique_ptr<TerminalPlatform> open(std::string* error,
+                                                Contrast contrast = Contrast::kPc);
   ~TerminalPlatform() override;
 
   TerminalPlatform(const TerminalPlatform&) = delete;

@@ -33,6 +33,9 @@ EM_JS(void, zarn_web_tone, (double hz, double start, double duration),
       { ZarnWeb.tone(hz, start, duration); });
 EM_JS(void, zarn_web_show_restart, (bool shown), { ZarnWeb.showRestart(shown); });
 EM_JS(void, zarn_web_drop_keys, (), { ZarnWeb.dropKeys(); });
+EM_JS(int, zarn_web_pace_factor, (), { return ZarnWeb.paceFactor(); });
+EM_JS(void, zarn_web_describe_countdown, (double start, double per_tick, double first, double step),
+      { ZarnWeb.describeCountdown(start, per_tick, first, step); });
 // clang-format on
 
 // The game's key for what the page queued, or nullopt for a character code
@@ -95,6 +98,13 @@ void WebPlatform::startTone(const Tone& tone) {
 double WebPlatform::toneLead() const { return kToneLead; }
 
 double WebPlatform::printPace() const { return kPrintPace; }
+
+int WebPlatform::chosenPaceFactor() { return zarn_web_pace_factor(); }
+
+void WebPlatform::describeCountdown(double starting_bonus, double bonus_per_tick,
+                                    double first_tick_seconds, double tick_seconds) {
+  zarn_web_describe_countdown(starting_bonus, bonus_per_tick, first_tick_seconds, tick_seconds);
+}
 
 void WebPlatform::waitForRestart() {
   zarn_web_drop_keys();

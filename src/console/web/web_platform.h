@@ -40,6 +40,17 @@ class WebPlatform : public Platform {
   // The same 3 ms pace of positioned prints as in a terminal.
   double printPace() const override;
 
+  // The pace the page's control has chosen (remembered by the browser), as
+  // the factor of the countdown's waits: 1, 2, 4 or 10, 0 for untimed. What
+  // the page holds is not checked here.
+  int chosenPaceFactor();
+  // Tells the page the countdown of the games from now on, for the time
+  // left it says: the bonus at the prompt, what each tick takes off, and
+  // the seconds before the first tick and between the later ones (both 0
+  // when untimed).
+  void describeCountdown(double starting_bonus, double bonus_per_tick, double first_tick_seconds,
+                         double tick_seconds);
+
   // After the program has ended: shows "Press any key to start again" under
   // the last screen, waits for a key and hides the line again. Keys typed
   // before the line appeared are dropped.

@@ -33,11 +33,19 @@ const ZarnWeb = (() => {
   const AUDIO_PAD = 0.03;  // s between handing a tone over and its first sample
   const AUDIO_REST = 2;    // s of silence after which the audio device is let go
 
-  // The PC's sixteen colours (VGA defaults, brown at AA5500).
-  const PALETTE = [
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-  ].map((rgb) => [rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF]);
+  // The colours of the PC's sixteen numbers, foregrounds and backgrounds:
+  // the PC's own (VGA defaults, brown at AA5500), and high contrast's, in
+  // which every text the game draws reads at 4.5 : 1 or more. Both come from
+  // src/console/palette.h, put in by cmake/web_page.cmake.
+  const rgbOf = (rgb) => [rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF];
+  const PC_COLORS = @ZARN_PC_COLORS@.map(rgbOf);
+  const PALETTES = {
+    normal: { fg: PC_COLORS, bg: PC_COLORS.slice(0, 8) },
+    high: {
+      fg: @ZARN_HIGH_CONTRAST_FOREGROUNDS@.map(rgbOf),
+      bg: @ZARN_HIGH_CONTRAST_BACKGROUNDS@.map(rgbOf),
+    },
+  };
 
   // Keys without a character: the PC's scan codes. F5, F11 and F12 stay the
   // browser's.
@@ -95,7 +103,9 @@ const ZarnWeb = (() => {
   let framePending = false;
   let blinkTimer = null;
   let firstFrame = true;
+  let repaint = false;   // every cell again (the palette changed)
   let lastText = '';
+  let palette = PALETTES.normal;
 
   function blinkVisible() {
     return Math.floor(performance.now() / BLINK_HALF_PERIOD) % 2 === 0;
@@ -104,8 +114,8 @@ const ZarnWeb = (() => {
   function drawCell(i, showBlink) {
     const ch = cells[2 * i];
     const attr = cells[2 * i + 1];
-    const fg = PALETTE[(attr & 0x80) && !showBlink ? (attr >> 4) & 7 : attr & 15];
-    const bg = PALETTE[(attr >> 4) & 7];
+    const bg = palette.bg[(attr >> 4) & 7];
+    const fg = (attr & 0x80) && !showBlink ? bg : palette.fg[attr & 15];
     // Line-drawing bytes carry their last column into the ninth.
     const wide = ch >= 0xC0 && ch <= 0xDF;
     const x0 = (i % COLS) * CELL_W;
@@ -140,6 +150,7 @@ const ZarnWeb = (() => {
   // then puts the smallest rectangle around them on the canvas.
   function drawFrame(frameTime) {
     framePending = false;
+    if (glyphs === null) return;  // nothing to draw with yet
     const showBlink = blinkVisible();
     let top = ROWS;
     let bottom = -1;
@@ -152,7 +163,7 @@ const ZarnWeb = (() => {
       blinking ||= blinks;
       const changed = firstFrame || cells[2 * i] !== drawn[2 * i] ||
           cells[2 * i + 1] !== drawn[2 * i + 1];
-      if (!changed && !(blinks && drawnBlinkVisible[i] !== showBlink)) continue;
+      if (!changed && !repaint && !(blinks && drawnBlinkVisible[i] !== showBlink)) continue;
       contentChanged ||= changed;
       drawCell(i, showBlink);
       drawn[2 * i] = cells[2 * i];
@@ -165,6 +176,7 @@ const ZarnWeb = (() => {
       left = Math.min(left, col);
       right = Math.max(right, col);
     }
+    repaint = false;
     if (bottom >= 0) {
       ctx2d.putImageData(image, 0, 0, left * CELL_W, top * CELL_H, (right - left + 1) * CELL_W,
                          (bottom - top + 1) * CELL_H);
@@ -287,6 +299,19 @@ const ZarnWeb = (() => {
     viewCtx.restore();
   }
 
+  // High contrast: the palette, redrawn whole at once, and remembered.
+  function setHighContrast(on, remember) {
+    palette = on ? PALETTES.high : PALETTES.normal;
+    document.getElementById('contrast').setAttribute('aria-pressed', String(on));
+    if (remember) {
+      try {
+        localStorage.setItem(STORAGE_PREFIX + 'contrast', on ? 'high' : 'normal');
+      } catch (e) { /* the switch still works for this visit */ }
+    }
+    repaint = true;
+    requestFrame();
+  }
+
   function setSquarePixels(on, remember) {
     squarePixels = on;
     const button = document.getElementById('shape');
@@ -318,8 +343,11 @@ const ZarnWeb = (() => {
 
   function onKeyDown(e) {
     startAudio();
-    // A focused button takes its own Enter and Space, a focused link its Enter.
-    if (e.target instanceof HTMLButtonElement && (e.key === 'Enter' || e.key === ' ')) return;
+    // A focused button or summary takes its own Enter and Space, a focused
+    // link its Enter, the pace's list every key.
+    if (e.target instanceof HTMLSelectElement) return;
+    if ((e.target instanceof HTMLButtonElement || e.target.tagName === 'SUMMARY') &&
+        (e.key === 'Enter' || e.key === ' ')) return;
     if (e.target instanceof HTMLAnchorElement && e.key === 'Enter') return;
     const key = queuedKeyOf(e);
     if (key === null) return;  // the browser's own, or no key of the PC's
@@ -329,6 +357,7 @@ const ZarnWeb = (() => {
   }
 
   function push(key) {
+    noteKey(key);
     keys.push(key);
     if (stats.keyAt === null) stats.keyAt = performance.now();
     wake();
@@ -388,25 +417,172 @@ const ZarnWeb = (() => {
     }
   }
 
-  // --- Spoken: what changed, once the screen is still -------------------------
-  // The live region hears the rows whose words changed since it last spoke
-  // (a new screen whole, then what is new on it), once the screen has been
-  // still for a moment, and never more often than once a second (the
-  // countdown's pace). Line-drawing and block glyphs are left out. The whole
-  // screen stays in the text copy, which is not live.
+  // --- Spoken: what a screen reader hears ---------------------------------------
+  // The live region speaks once the screen has been still for a moment, and
+  // never more often than once a second. What it says comes from the
+  // screen's words alone (never a line, block, symbol or punctuation glyph)
+  // and from the countdown the program described:
+  // - a question once, whole, in reading order: its heading, its lines, the
+  //   four answers and the prompt;
+  // - while it waits, the time left three times: at 80, 50 and 20 points at
+  //   the PC's countdown, after the 2nd, 5th and 8th of the fall's nine
+  //   steps. Evenly spread, the first once the question has had time to be
+  //   heard, the last with time still left to act on it; a tick each
+  //   second would talk over the player's thinking. On demand as well, by
+  //   the Time left button;
+  // - its outcome once: "Correct, 90 points", "Incorrect" or "Time
+  //   expired", a free miss earned, the explanation and the box;
+  // - any other screen as the rows whose words changed since it last spoke
+  //   (a new screen whole, then what is new on it).
+  // The whole screen stays in the text copy, which is not live.
   const SAY_STILL = 400;  // ms without a change
   const SAY_GAP = 1000;   // ms between two announcements
+  const TIME_TOLD_AFTER_TICKS = [2, 5, 8];
   const said = document.getElementById('said');
   let saidRows = [];
   let saidAt = -Infinity;
   let sayTimer = null;
+  // As the program described it (describeCountdown): the bonus at the
+  // prompt, what a tick takes off, the seconds to the first tick and
+  // between the later ones (0 and 0: untimed).
+  let countdown = { start: 100, perTick: 10, first: 4, step: 1 };
+  function freshQuestion(key, rows, at) {
+    return { key, asked: false, told: new Set(), outcome: null, outcomeSaid: false,
+             promptAt: at, bonus: bonusOn(rows), bonusAt: at, answeredAt: null };
+  }
+  let congratulated = false;
 
+  // Lines, blocks, shapes, arrows, card suits, mathematical signs and the
+  // like: code page 437's glyphs that are no words.
+  const NOT_WORDS = /[\u2190-\u23FF\u2500-\u26FF\u2022\u203C\u00A0\u00A7\u00AC\u00B0\u00B1\u00B2\u00B6\u00B7\u00F7\u207F]/g;
+
+  // A row's words: without those glyphs, and without a stray dot or other
+  // mark standing alone. "=" stays: "BONUS = 80" says "equals". A question's
+  // gap to fill ("a lantern of _____.") is said as "blank".
   function words(row) {
-    return row.replace(/[\u2500-\u25FF\u2190-\u21FF\u263A-\u266B\u2022\u25D8\u25D9\u2302\u00B7\u2219\u221A\u207F\u00B2]/g, ' ')
-        .replace(/\s+/g, ' ').trim();
+    return (row ?? '').replace(NOT_WORDS, ' ').replace(/_{2,}/g, 'blank').split(/\s+/)
+        .filter((w) => w === '=' || /[\p{L}\p{N}]/u.test(w)).join(' ');
+  }
+
+  const onBoard = (rows) => (rows[0] ?? '').startsWith('╒') && (rows[22] ?? '').startsWith('╘');
+
+  // The outcome shown on row 6, or null.
+  function bannerOf(rows) {
+    const row = words(rows[5]);
+    if (/\bINCORRECT\b/.test(row)) return 'Incorrect';
+    if (/\bTIME EXPIRED\b/.test(row)) return 'Time expired';
+    if (/\bCORRECT\b/.test(row)) return 'Correct';
+    return null;
+  }
+
+  function waitingForAnswer(rows) {
+    return onBoard(rows) && bannerOf(rows) === null &&
+        (rows[20] ?? '').includes('Enter Answer (1-4)?') &&
+        !(rows[12] ?? '').includes('Press Any Key');
+  }
+
+  const bonusOn = (rows) => Number(/BONUS =\s*(\d+)/.exec(rows[18] ?? '')?.[1] ?? NaN);
+  // The question on the board: told apart by its number and first line.
+  let question = freshQuestion(null, [], 0);
+
+  // Follows the question at every change of the screen: when it came, when
+  // its bonus last changed, and the outcome that followed it (which the
+  // results screen may clear before the screen is ever still).
+  function noteScreen(rows) {
+    const at = nowMs() / 1000;
+    const key = words(rows[2]) + '\n' + words(rows[7]);
+    if (waitingForAnswer(rows)) {
+      if (key !== question.key) question = freshQuestion(key, rows, at);
+      const bonus = bonusOn(rows);
+      if (bonus !== question.bonus) {
+        question.bonus = bonus;
+        question.bonusAt = at;
+      }
+    } else if (onBoard(rows)) {
+      const banner = bannerOf(rows);
+      if (banner !== null) {
+        // A key typed ahead can answer before the question was ever shown
+        // still: its outcome is said all the same.
+        if (key !== question.key) question = { ...freshQuestion(key, rows, at), asked: true };
+        if (question.outcome === null) question.outcome = { kind: banner, bonus: question.bonus };
+      }
+    } else if (question.key !== null) {
+      // Off the board. After the last miss the results come at once, and
+      // its banner may never have been shown: the answer key, or none in
+      // time, tells which miss it was. (After Q, the menu: nothing.)
+      if (question.outcome === null && (rows[4] ?? '').includes('Questions Answered:')) {
+        const wrongKey = question.answeredAt !== null &&
+            (countdown.step <= 0 || secondsLeft(question.answeredAt) > 0);
+        question.outcome = { kind: wrongKey ? 'Incorrect' : 'Time expired', bonus: question.bonus };
+      }
+      // Until then the screen may be half drawn.
+      if (question.outcome !== null || (rows[7] ?? '').includes('(P)lay Game')) question.key = null;
+    }
+    showNameField(rows);
+  }
+
+  // An answer key while the question waits: when it was pressed.
+  function noteKey(key) {
+    const ch = key & 0xFFFFFF;
+    if (question.key !== null && question.answeredAt === null && ch >= 0x31 && ch <= 0x34 &&
+        waitingForAnswer(lastText.split('\n'))) {
+      question.answeredAt = nowMs() / 1000;
+    }
+  }
+
+  function outcomeWords(outcome) {
+    return outcome.kind === 'Correct' ? `Correct, ${outcome.bonus} points` : outcome.kind;
+  }
+
+  // Seconds left on the question at `at` (at least 0), or null when untimed.
+  function secondsLeft(at = nowMs() / 1000) {
+    const c = countdown;
+    if (c.step <= 0) return null;
+    const elapsed = at - (question.bonus === c.start ? question.promptAt : question.bonusAt);
+    const ahead = question.bonus === c.start ? c.first + (c.start / c.perTick - 1) * c.step
+                                             : (question.bonus / c.perTick) * c.step;
+    return Math.max(0, ahead - elapsed);
+  }
+
+  function timeLeftWords() {
+    const left = secondsLeft();
+    if (left === null) return `BONUS = ${question.bonus}, no time limit`;
+    const n = Math.round(left);
+    return `BONUS = ${question.bonus}, about ${n} ${n === 1 ? 'second' : 'seconds'} left`;
+  }
+
+  // What the board has to say now, or '' (and the rows are not news).
+  function boardNews(rows) {
+    if (waitingForAnswer(rows)) {
+      if (!question.asked) {
+        question.asked = true;
+        return [words(rows[5]), words(rows[7]), words(rows[8]), ...rows.slice(10, 14).map(words),
+                words(rows[20])].filter((w) => w !== '').join('\n');
+      }
+      const ticks = Math.round((countdown.start - question.bonus) / countdown.perTick);
+      if (countdown.step > 0 && TIME_TOLD_AFTER_TICKS.includes(ticks) && !question.told.has(ticks)) {
+        question.told.add(ticks);
+        return timeLeftWords();
+      }
+      return '';
+    }
+    if (question.outcome !== null && !question.outcomeSaid && bannerOf(rows) !== null) {
+      question.outcomeSaid = true;
+      const lines = [outcomeWords(question.outcome)];
+      if ((rows[10] ?? '').includes('FREE MISS')) lines.push('Free miss earned');
+      if (question.outcome.kind === 'Correct') lines.push(words(rows[15]), words(rows[16]));
+      if ((rows[12] ?? '').includes('Press Any Key...')) lines.push('Press Any Key...');
+      return lines.filter((w) => w !== '').join('\n');
+    }
+    if ((rows[10] ?? '').includes('Congratulations.') && !congratulated) {
+      congratulated = true;
+      return [words(rows[10]), words(rows[11])].join('\n');
+    }
+    return '';
   }
 
   function sayLater() {
+    noteScreen(lastText.split('\n'));
     clearTimeout(sayTimer);
     const t = performance.now();
     sayTimer = setTimeout(say, Math.max(SAY_STILL, saidAt + SAY_GAP - t));
@@ -414,15 +590,60 @@ const ZarnWeb = (() => {
 
   function say() {
     sayTimer = null;
-    const rows = lastText.split('\n').map(words);
-    // A row that only lost words (a marker moved away, a box wiped) is not
-    // news: the menu's move says the item chosen, not the one left.
-    const changed = rows.filter((row, i) => row !== '' && !(saidRows[i] ?? '').includes(row));
+    const early = saidAt + SAY_GAP - performance.now();
+    if (early > 0) {  // the Time left button spoke meanwhile
+      sayTimer = setTimeout(say, early);
+      return;
+    }
+    const screen = lastText.split('\n');
+    const rows = screen.map(words);
+    let news;
+    if (onBoard(screen)) {
+      news = boardNews(screen);
+    } else {
+      congratulated = false;
+      // A row that only lost words (a marker moved away, a box wiped) is
+      // not news: the menu's move says the item chosen, not the one left.
+      const changed = rows.filter((row, i) => row !== '' && !(saidRows[i] ?? '').includes(row));
+      // The last miss goes straight to the results: its outcome first.
+      if (question.outcome && !question.outcomeSaid && changed.length > 0) {
+        question.outcomeSaid = true;
+        changed.unshift(outcomeWords(question.outcome));
+      }
+      news = changed.join('\n');
+    }
     saidRows = rows;
-    if (changed.length === 0) return;
-    said.textContent = changed.join('\n');
+    if (news !== '') speak(news);
+  }
+
+  function speak(text) {
     saidAt = performance.now();
-    note(stats.said, { at: saidAt, text: said.textContent });
+    note(stats.said, { at: saidAt, text });
+    if (said.textContent !== text) {
+      said.textContent = text;
+      return;
+    }
+    // The same words again (the time asked for twice): a region that does
+    // not change is not read, so it is emptied first.
+    said.textContent = '';
+    setTimeout(() => { said.textContent = text; }, 100);
+  }
+
+  // The Time left button.
+  function sayTimeLeft() {
+    const rows = lastText.split('\n');
+    speak(waitingForAnswer(rows) && question.key !== null ? timeLeftWords()
+                                                         : 'No question is waiting for an answer.');
+  }
+
+  // The name field is there only while a name is entered: in the Tab order
+  // and the accessibility tree nowhere else.
+  function showNameField(rows) {
+    const entering = (rows[7] ?? '').includes('Enter Name:') &&
+        !(rows[22] ?? '').includes('Press any key...');
+    if (typed.hidden === !entering) return;
+    if (!entering && document.activeElement === typed) typed.blur();
+    typed.hidden = !entering;
   }
 
   // --- Waiting -----------------------------------------------------------------
@@ -754,6 +975,25 @@ const ZarnWeb = (() => {
     }
   });
   setMuted(muted, false);
+  document.getElementById('contrast').addEventListener('click', (e) => {
+    setHighContrast(palette !== PALETTES.high, true);
+    e.currentTarget.blur();
+  });
+  document.getElementById('time-left').addEventListener('click', sayTimeLeft);
+  // What the settings do, opened under them, takes room from the screen.
+  document.getElementById('about').addEventListener('toggle', fit);
+  const paceList = document.getElementById('pace');
+  paceList.addEventListener('change', () => {
+    try {
+      localStorage.setItem(STORAGE_PREFIX + 'pace', paceList.value);
+    } catch (e) { /* the choice still holds for this visit */ }
+    if (onBoard(lastText.split('\n'))) showStatus('The new pace counts from the next game.');
+  });
+  try {
+    const pace = localStorage.getItem(STORAGE_PREFIX + 'pace');
+    if ([...paceList.options].some((o) => o.value === pace)) paceList.value = pace;
+    setHighContrast(localStorage.getItem(STORAGE_PREFIX + 'contrast') === 'high', false);
+  } catch (e) { /* no storage: the PC's pace and colours */ }
   let square = false;
   try {
     square = localStorage.getItem(STORAGE_PREFIX + 'square') === '1';
@@ -791,6 +1031,16 @@ const ZarnWeb = (() => {
       });
     },
     takeKey: () => (keys.length > 0 ? keys.shift() : 0),
+    // The pace list's choice, as the countdown's factor (0: untimed); the
+    // program asks before each game.
+    paceFactor() {
+      const value = document.getElementById('pace').value;
+      if (document.getElementById('status').textContent.startsWith('The new pace')) showStatus('');
+      return value === 'untimed' ? 0 : Number(value);
+    },
+    describeCountdown(start, perTick, first, step) {
+      countdown = { start, perTick, first, step };
+    },
     dropKeys() {
       keys.length = 0;
     },
