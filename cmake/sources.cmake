@@ -54,9 +54,9 @@ set(ZARN_AUDIO_SOURCES
   src/console/audio/silent_audio.cc
   src/console/audio/synth.cc
   src/console/audio/tone_feed.cc)
-set(ZARN_AUDIO_PULSE_SOURCES src/console/audio/audio-pulse.cc)
-set(ZARN_AUDIO_ALSA_SOURCES src/console/audio/audio-alsa.cc)
-set(ZARN_AUDIO_SDL_SOURCES src/console/audio/audio-sdl.cc)
+set(ZARN_AUDIO_PULSE_SOURCES src/console/audio/audio_pulse.cc)
+set(ZARN_AUDIO_ALSA_SOURCES src/console/audio/audio_alsa.cc)
+set(ZARN_AUDIO_SDL_SOURCES src/console/audio/audio_sdl.cc)
 
 # The terminal platform: ncursesw.
 set(ZARN_TERMINAL_SOURCES
@@ -80,15 +80,15 @@ set(ZARN_WEB_SOURCES
 
 # The programs' entry points.
 set(ZARN_MAIN_SOURCES src/shell/main.cc)
-set(ZARN_WEB_MAIN_SOURCES src/shell/main-web.cc)
+set(ZARN_WEB_MAIN_SOURCES src/shell/main_web.cc)
 
 # --- Test code: never in a product library -------------------------------------
 
 # The sound server of our own and the reading of what it recorded, for the
 # sound tests and the benchmarks.
 set(ZARN_AUDIO_TESTING_SOURCES
-  src/console/audio/test_sound_server.cc
-  src/console/audio/wave_analysis.cc)
+  src/testing/sound_server_test_support.cc
+  src/testing/wave_analysis_test_support.cc)
 
 # The one headless test binary.
 set(ZARN_TEST_SOURCES

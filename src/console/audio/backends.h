@@ -37,7 +37,7 @@ bool bindSymbol(void* library, const char* name, F* function) {
 std::unique_ptr<Audio> openPulseSound();
 
 // How the stream rests between tones: as suits the server (see
-// audio-pulse.cc), or either way on any server (for tests).
+// audio_pulse.cc), or either way on any server (for tests).
 enum class PulseRest { kAsTheServerSuits, kCorked, kLetGo };
 std::unique_ptr<Audio> openPulseSound(PulseRest rest);
 #endif
