@@ -220,15 +220,15 @@ int main(int argc, char** argv) {
            o.find("(Q)uit to DOS") != std::string::npos;
   };
   auto ended = [](const std::string&, bool end) { return end; };
-  enum Load { kNone, kLetters, kArrows, kFlood };
+  enum class Load { None, Letters, Arrows, Flood };
   struct Run {
     const char* what;
     Load load;
     bool at_name;
   };
-  const Run runs[] = {{"10 MB pasted into the name field", kLetters, true},
-                      {"1 MB of Up/Down pasted at the menu", kArrows, false},
-                      {"arrows at 16,000 keys/s at the menu", kFlood, false}};
+  const Run runs[] = {{"10 MB pasted into the name field", Load::Letters, true},
+                      {"1 MB of Up/Down pasted at the menu", Load::Arrows, false},
+                      {"arrows at 16,000 keys/s at the menu", Load::Flood, false}};
   for (const Run& run : runs) {
     double ms[2] = {-1, -1};
     long grown_kb = 0;
@@ -251,9 +251,9 @@ int main(int argc, char** argv) {
       }
       const long before = memoryKb(game.pid(), "VmHWM");
       if (loaded == 1) {
-        if (run.load == kLetters) paste(game, letters);
-        if (run.load == kArrows) paste(game, up_down);
-        if (run.load == kFlood)
+        if (run.load == Load::Letters) paste(game, letters);
+        if (run.load == Load::Arrows) paste(game, up_down);
+        if (run.load == Load::Flood)
           flood(game, repeated(std::string(kDown) + kUp, 16 * 3), flood_seconds);
         grown_kb = memoryKb(game.pid(), "VmHWM") - before;
       }

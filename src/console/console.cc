@@ -272,10 +272,10 @@ void Console::loadScreenImage(const std::string& name) {
 
 void Console::closeFile() {
   FileMode mode = file_mode_;
-  file_mode_ = FileMode::kNone;
+  file_mode_ = FileMode::None;
   std::string data = std::move(file_data_);
   file_data_.clear();
-  if (mode == FileMode::kOutput) {
+  if (mode == FileMode::Output) {
     if (int err = files_.replaceFile(file_name_, data)) fail(errorCodeFromErrno(err));
   }
 }
@@ -288,18 +288,18 @@ void Console::openInput(const std::string& name) {
   file_pos_ = 0;
   // The first piece is read now, so a missing or unusable file fails here.
   if (int err = files_.readFile(name, 0, kReadPiece, &file_data_)) fail(errorCodeFromErrno(err));
-  file_mode_ = FileMode::kInput;
+  file_mode_ = FileMode::Input;
 }
 
 void Console::openOutput(const std::string& name) {
   deliverEvents();
   closeFile();
-  file_mode_ = FileMode::kOutput;
+  file_mode_ = FileMode::Output;
   file_name_ = name;
 }
 
 void Console::requireFile(bool output) {
-  if (file_mode_ != (output ? FileMode::kOutput : FileMode::kInput)) fail(kBadFileMode);
+  if (file_mode_ != (output ? FileMode::Output : FileMode::Input)) fail(kBadFileMode);
 }
 
 bool Console::readMore(size_t piece_size) {

@@ -261,8 +261,8 @@ class Console {
 
   std::mt19937_64 rng_;
 
-  enum class FileMode { kNone, kInput, kOutput };
-  FileMode file_mode_ = FileMode::kNone;
+  enum class FileMode { None, Input, Output };
+  FileMode file_mode_ = FileMode::None;
   std::string file_name_;
   // Input: the piece of the file from byte file_base_; output: the lines
   // written so far.

@@ -188,24 +188,24 @@ long peakKilobytes(pid_t pid) {
 // blocks nor eats memory; it shows the error screen with 75 (a file it may
 // not use) or, for a huge image with a good header, the title.
 TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
-  enum class Kind { kShipped, kFifo, kZero, kHuge, kOneLine };
+  enum class Kind { Shipped, Fifo, Zero, Huge, OneLine };
   const struct {
     const char* what;
     const char* name;
     Kind kind;
     bool viewer;  // reached through the menu's table viewer
   } cases[] = {
-      {"the shipped title, for its memory", "001.scr", Kind::kShipped, false},
-      {"FIFO setting", "monitor.dat", Kind::kFifo, false},
-      {"/dev/zero setting", "monitor.dat", Kind::kZero, false},
-      {"FIFO title", "001.scr", Kind::kFifo, false},
-      {"/dev/zero title", "001.scr", Kind::kZero, false},
-      {"100 MB title", "001.scr", Kind::kHuge, false},
-      {"FIFO table", "highscor.sys", Kind::kFifo, true},
-      {"/dev/zero table", "highscor.sys", Kind::kZero, true},
+      {"the shipped title, for its memory", "001.scr", Kind::Shipped, false},
+      {"FIFO setting", "monitor.dat", Kind::Fifo, false},
+      {"/dev/zero setting", "monitor.dat", Kind::Zero, false},
+      {"FIFO title", "001.scr", Kind::Fifo, false},
+      {"/dev/zero title", "001.scr", Kind::Zero, false},
+      {"100 MB title", "001.scr", Kind::Huge, false},
+      {"FIFO table", "highscor.sys", Kind::Fifo, true},
+      {"/dev/zero table", "highscor.sys", Kind::Zero, true},
       // A name line of 1 GiB without a line end: cut, the rest passed over,
       // and the table ends inside its first row.
-      {"1 GiB table of one line", "highscor.sys", Kind::kOneLine, true},
+      {"1 GiB table of one line", "highscor.sys", Kind::OneLine, true},
   };
   long shipped_peak = 0;
   for (const auto& c : cases) {
@@ -213,13 +213,13 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
     RunFolder folder(dataFiles());
     ASSERT_TRUE(folder.ok());
     const std::string path = folder.options().working_dir + "/" + c.name;
-    if (c.kind == Kind::kFifo || c.kind == Kind::kZero) fs::remove(path);
-    if (c.kind == Kind::kFifo) {
+    if (c.kind == Kind::Fifo || c.kind == Kind::Zero) fs::remove(path);
+    if (c.kind == Kind::Fifo) {
       ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     }
-    if (c.kind == Kind::kZero) fs::create_symlink("/dev/zero", path);
-    if (c.kind == Kind::kHuge) fs::resize_file(path, 100 << 20);  // sparse
-    if (c.kind == Kind::kOneLine) {
+    if (c.kind == Kind::Zero) fs::create_symlink("/dev/zero", path);
+    if (c.kind == Kind::Huge) fs::resize_file(path, 100 << 20);  // sparse
+    if (c.kind == Kind::OneLine) {
       fs::resize_file(path, 0);
       fs::resize_file(path, std::uintmax_t{1} << 30);
     }
@@ -231,11 +231,11 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
       ASSERT_TRUE(s.waitForText("(H)ighscores")) << s.screen().text();
       s.sendText("h");
     }
-    if (c.kind == Kind::kShipped || c.kind == Kind::kHuge) {
+    if (c.kind == Kind::Shipped || c.kind == Kind::Huge) {
       ASSERT_TRUE(s.waitForText(kTitleText, 2)) << s.screen().text();
       const long peak = peakKilobytes(s.programPid());
       EXPECT_GT(peak, 0);
-      if (c.kind == Kind::kShipped) shipped_peak = peak;
+      if (c.kind == Kind::Shipped) shipped_peak = peak;
       // The huge file costs what the shipped one does, give or take what the
       // sound device's opening meanwhile costs (several MB under a
       // sanitizer); reading it whole would cost 100 MB more. A sanitizer
@@ -247,7 +247,7 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
       s.sendText(" ");
       ASSERT_TRUE(s.waitForText("(Q)uit to DOS")) << s.screen().text();
       s.sendText("q");
-    } else if (c.kind == Kind::kOneLine) {
+    } else if (c.kind == Kind::OneLine) {
       ASSERT_TRUE(s.waitForText("Error:  62", 30)) << s.screen().text();
       const long peak = peakKilobytes(s.programPid());
       // Reading it whole took 1 GB. A sanitizer build's floor moves more

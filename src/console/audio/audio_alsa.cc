@@ -124,8 +124,8 @@ class AlsaSound : public Audio {
     lib_.lib_error_set_handler(&dropError);
     writer_ = std::thread([this] { run(); });
     std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait(lock, [this] { return opened_ != Opened::kNotYet; });
-    return opened_ == Opened::kYes;
+    wake_.wait(lock, [this] { return opened_ != Opened::NotYet; });
+    return opened_ == Opened::Yes;
   }
 
   void play(const Tone& tone) override {
@@ -175,12 +175,12 @@ class AlsaSound : public Audio {
   }
 
   void run() {
-    preferRealTime(RealTimeFor::kThreadsToo);
+    preferRealTime(RealTimeFor::ThreadsToo);
     const bool opened = openDevice();
     preferRealTime();
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      opened_ = opened ? Opened::kYes : Opened::kNo;
+      opened_ = opened ? Opened::Yes : Opened::No;
     }
     wake_.notify_all();
     if (!opened) return;
@@ -281,7 +281,7 @@ class AlsaSound : public Audio {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  enum class Opened { kNotYet, kYes, kNo } opened_ = Opened::kNotYet;
+  enum class Opened { NotYet, Yes, No } opened_ = Opened::NotYet;
   bool running_ = false;   // the writer is feeding the device
   double restart_at_ = 0;  // where the first tone after a stop placed the next frame
   bool failed_ = false;

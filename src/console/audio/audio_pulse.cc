@@ -381,7 +381,7 @@ class PulseSound : public Audio {
     const bool pipewire = info != nullptr && info->server_name != nullptr &&
                           std::strstr(info->server_name, "PipeWire") != nullptr;
     self->cork_to_rest_ =
-        self->rest_ == PulseRest::kAsTheServerSuits ? pipewire : self->rest_ == PulseRest::kCorked;
+        self->rest_ == PulseRest::AsTheServerSuits ? pipewire : self->rest_ == PulseRest::Corked;
     self->server_known_ = true;
     pa->threaded_mainloop_signal(self->loop_, 0);
   }
@@ -460,7 +460,7 @@ class PulseSound : public Audio {
 
 }  // namespace
 
-std::unique_ptr<Audio> openPulseSound() { return openPulseSound(PulseRest::kAsTheServerSuits); }
+std::unique_ptr<Audio> openPulseSound() { return openPulseSound(PulseRest::AsTheServerSuits); }
 
 std::unique_ptr<Audio> openPulseSound(PulseRest rest) {
   if (!soundServerMayRun()) return nullptr;

@@ -366,7 +366,7 @@ class PulseTest : public SoundServerTest {};
 // still lands where the clock puts it.
 class PulseRestTest : public SoundServerTest, public ::testing::WithParamInterface<PulseRest> {};
 
-std::string restName(PulseRest rest) { return rest == PulseRest::kCorked ? "Corked" : "LetGo"; }
+std::string restName(PulseRest rest) { return rest == PulseRest::Corked ? "Corked" : "LetGo"; }
 
 }  // namespace
 
@@ -375,7 +375,7 @@ void PrintTo(PulseRest rest, std::ostream* out) { *out << restName(rest); }
 namespace {
 
 TEST_P(PulseRestTest, RestsBetweenTonesAndKeepsThemInStep) {
-  const bool corked = GetParam() == PulseRest::kCorked;
+  const bool corked = GetParam() == PulseRest::Corked;
   std::unique_ptr<Audio> audio = openPulseSound(GetParam());
   ASSERT_NE(audio, nullptr);
   const double first = steadySeconds();
@@ -413,7 +413,7 @@ TEST_P(PulseRestTest, RestsBetweenTonesAndKeepsThemInStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resting, PulseRestTest,
-                         ::testing::Values(PulseRest::kLetGo, PulseRest::kCorked),
+                         ::testing::Values(PulseRest::LetGo, PulseRest::Corked),
                          [](const auto& info) { return restName(info.param); });
 
 // The error screen's two bells right at start-up, before the device is

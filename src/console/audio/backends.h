@@ -38,7 +38,7 @@ std::unique_ptr<Audio> openPulseSound();
 
 // How the stream rests between tones: as suits the server (see
 // audio_pulse.cc), or either way on any server (for tests).
-enum class PulseRest { kAsTheServerSuits, kCorked, kLetGo };
+enum class PulseRest { AsTheServerSuits, Corked, LetGo };
 std::unique_ptr<Audio> openPulseSound(PulseRest rest);
 #endif
 

@@ -35,8 +35,8 @@ double steadySeconds();
 // forks, the thread keeps its ordinary scheduling; nothing depends on it.
 // With kThreadsToo, threads it starts from then on (a sound library's
 // own) share the priority, until it is asked for again without.
-enum class RealTimeFor { kThisThread, kThreadsToo };
-void preferRealTime(RealTimeFor whom = RealTimeFor::kThisThread);
+enum class RealTimeFor { ThisThread, ThreadsToo };
+void preferRealTime(RealTimeFor whom = RealTimeFor::ThisThread);
 
 class ToneFeed {
  public:

@@ -87,20 +87,20 @@ Rgb paletteRgb(int index) { return paletteColor(std::clamp(index, 16, 255)); }
 int nearestPaletteIndex(int pc) { return kNearest[pc & 15]; }
 
 ColorScheme ColorScheme::forTerminal(bool has_colors, int colors, int pairs) {
-  if (!has_colors || colors < 8 || pairs < 64) return ColorScheme(Depth::kMono, false);
-  if (colors >= 16 && pairs >= 16 * 8) return ColorScheme(Depth::kSixteen, false);
-  return ColorScheme(Depth::kEight, false);
+  if (!has_colors || colors < 8 || pairs < 64) return ColorScheme(Depth::Mono, false);
+  if (colors >= 16 && pairs >= 16 * 8) return ColorScheme(Depth::Sixteen, false);
+  return ColorScheme(Depth::Eight, false);
 }
 
 ColorScheme ColorScheme::choose(const ColorFacts& f) {
   const ColorScheme through_curses = forTerminal(f.has_colors, f.colors, f.pairs);
   Depth want;
   if (f.requested == "direct") {
-    want = Depth::kDirect;
+    want = Depth::Direct;
   } else if (f.requested == "256") {
-    want = Depth::kCube;
+    want = Depth::Cube;
   } else if (f.requested == "16") {
-    want = Depth::kSixteen;
+    want = Depth::Sixteen;
   } else if (!f.has_colors || startsWith(f.term, "linux")) {
     return through_curses;
   } else {
@@ -109,27 +109,27 @@ ColorScheme ColorScheme::choose(const ColorFacts& f) {
     // COLORTERM comes from the terminal outside it.
     const bool passed_on = f.tmux || !f.screen;
     if (f.terminfo_rgb || (passed_on && (colorterm == "truecolor" || colorterm == "24bit"))) {
-      want = Depth::kDirect;
+      want = Depth::Direct;
     } else if (f.colors >= 256) {
-      want = Depth::kCube;
-    } else if (through_curses.depth() == Depth::kSixteen) {
-      want = Depth::kSixteen;
+      want = Depth::Cube;
+    } else if (through_curses.depth() == Depth::Sixteen) {
+      want = Depth::Sixteen;
     } else {
       return through_curses;
     }
   }
   if (f.renderer) return ColorScheme(want, true);
   // curses draws everything: its colours are terminfo's.
-  if (want != Depth::kSixteen && through_curses.depth() == Depth::kSixteen && f.colors >= 256) {
-    return ColorScheme(Depth::kCube, false);
+  if (want != Depth::Sixteen && through_curses.depth() == Depth::Sixteen && f.colors >= 256) {
+    return ColorScheme(Depth::Cube, false);
   }
   return through_curses;
 }
 
 std::vector<PairColors> ColorScheme::pairs() const {
   std::vector<PairColors> out;
-  if (depth_ == Depth::kMono || depth_ == Depth::kDirect || renderer_colors_) return out;
-  int foregrounds = depth_ == Depth::kEight ? 8 : 16;
+  if (depth_ == Depth::Mono || depth_ == Depth::Direct || renderer_colors_) return out;
+  int foregrounds = depth_ == Depth::Eight ? 8 : 16;
   for (int fg = 0; fg < foregrounds; ++fg) {
     for (int bg = 0; bg < 8; ++bg) {
       CellStyle s = style(fg, bg);
@@ -150,26 +150,26 @@ CellStyle ColorScheme::style(int fg, int bg) const {
   bg &= 7;
   CellStyle s;
   switch (depth_) {
-    case Depth::kDirect:
+    case Depth::Direct:
       s.pair = pairNumber(fg, bg);
       break;
-    case Depth::kCube:
+    case Depth::Cube:
       s.fg = nearestPaletteIndex(fg);
       s.bg = nearestPaletteIndex(bg);
       s.pair = pairNumber(fg, bg);
       break;
-    case Depth::kSixteen:
+    case Depth::Sixteen:
       s.fg = cursesColor(fg);
       s.bg = cursesColor(bg);
       s.pair = pairNumber(fg, bg);
       break;
-    case Depth::kEight:
+    case Depth::Eight:
       s.fg = cursesColor(fg & 7);
       s.bg = cursesColor(bg);
       s.pair = pairNumber(fg & 7, bg);
       s.bold = fg >= 8;
       break;
-    case Depth::kMono:
+    case Depth::Mono:
       // As on a monochrome adapter: a light background is reverse video.
       s.bold = fg >= 8;
       s.reverse = bg == 7 || (bg != 0 && (fg & 7) == 0);
@@ -181,12 +181,12 @@ CellStyle ColorScheme::style(int fg, int bg) const {
 std::string ColorScheme::sgrColor(bool background, int pc) const {
   pc = background ? pc & 7 : pc & 15;
   switch (depth_) {
-    case Depth::kDirect: {
+    case Depth::Direct: {
       const Rgb c = pcRgb(pc);
       return std::string(background ? "48;2;" : "38;2;") + std::to_string(c.r) + ";" +
              std::to_string(c.g) + ";" + std::to_string(c.b);
     }
-    case Depth::kCube:
+    case Depth::Cube:
       return std::string(background ? "48;5;" : "38;5;") + std::to_string(nearestPaletteIndex(pc));
     default: {
       // 30-37 and 40-47, the bright ones 90-97.

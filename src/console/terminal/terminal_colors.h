@@ -76,11 +76,11 @@ struct ColorFacts {
 class ColorScheme {
  public:
   enum class Depth {
-    kMono,     // no colours: bright as bold, light backgrounds reversed
-    kEight,    // 8 colours: bright foregrounds as bold
-    kSixteen,  // the 16 ANSI colours
-    kCube,     // the nearest entries of the 256-colour cube and grey ramp
-    kDirect,   // the PC's exact RGB
+    Mono,     // no colours: bright as bold, light backgrounds reversed
+    Eight,    // 8 colours: bright foregrounds as bold
+    Sixteen,  // the 16 ANSI colours
+    Cube,     // the nearest entries of the 256-colour cube and grey ramp
+    Direct,   // the PC's exact RGB
   };
 
   // The richest depth that `colors` and `pairs` (COLORS, COLOR_PAIRS) allow

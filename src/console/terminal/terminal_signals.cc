@@ -122,9 +122,9 @@ SignalRole roleOf(int signo) {
   switch (signo) {
     case SIGTSTP:
     case SIGCONT:
-      return SignalRole::kJobControl;
+      return SignalRole::JobControl;
     case SIGWINCH:
-      return SignalRole::kResize;
+      return SignalRole::Resize;
     // Never caught, or by default a stop or nothing: the program goes on.
     case SIGKILL:
     case SIGSTOP:
@@ -132,18 +132,18 @@ SignalRole roleOf(int signo) {
     case SIGTTOU:
     case SIGCHLD:
     case SIGURG:
-      return SignalRole::kLeftAlone;
+      return SignalRole::LeftAlone;
     default:
       break;
   }
-  if (signo <= 0 || signo >= NSIG) return SignalRole::kLeftAlone;
-  if (isFault(signo)) return SignalRole::kFault;
+  if (signo <= 0 || signo >= NSIG) return SignalRole::LeftAlone;
+  if (isFault(signo)) return SignalRole::Fault;
   // The C library keeps a few numbers below SIGRTMIN for itself; they are
   // never sent from outside.
-  if (signo > SIGSYS && signo < SIGRTMIN) return SignalRole::kLeftAlone;
+  if (signo > SIGSYS && signo < SIGRTMIN) return SignalRole::LeftAlone;
   // Every other signal, the real-time ones included, ends the process by
   // default (SIGPWR, SIGSTKFLT, SIGIO and whatever else this system has).
-  return SignalRole::kEnds;
+  return SignalRole::Ends;
 }
 
 struct sigaction handlerAction() {
@@ -153,7 +153,7 @@ struct sigaction handlerAction() {
   sigemptyset(&sa.sa_mask);
   for (int s = 1; s < NSIG; ++s) {
     SignalRole role = roleOf(s);
-    if (role != SignalRole::kLeftAlone && role != SignalRole::kFault) sigaddset(&sa.sa_mask, s);
+    if (role != SignalRole::LeftAlone && role != SignalRole::Fault) sigaddset(&sa.sa_mask, s);
   }
   sa.sa_flags = SA_RESTART;
   return sa;
@@ -200,15 +200,15 @@ void TerminalPlatform::State::installHandlers() {
   fault.sa_flags = SA_SIGINFO | SA_NODEFER;
   for (int s = 1; s < NSIG; ++s) {
     SignalRole role = roleOf(s);
-    if (role == SignalRole::kLeftAlone) continue;
+    if (role == SignalRole::LeftAlone) continue;
     if (sigaction(s, nullptr, &g_old_actions[s]) != 0) continue;
     bool ignored = g_old_actions[s].sa_handler == SIG_IGN;
-    if (role == SignalRole::kFault) {
+    if (role == SignalRole::Fault) {
       if (ignored) continue;
     } else if (ignored && keepsIgnored(s)) {
       continue;
     }
-    installed[s] = sigaction(s, role == SignalRole::kFault ? &fault : &ours, nullptr) == 0;
+    installed[s] = sigaction(s, role == SignalRole::Fault ? &fault : &ours, nullptr) == 0;
   }
 }
 
@@ -234,7 +234,7 @@ void TerminalPlatform::State::handleSignals() {
 
 void endBySignal(int status) {
   int signo = status - 128;
-  if (roleOf(signo) != SignalRole::kEnds) return;
+  if (roleOf(signo) != SignalRole::Ends) return;
   std::fflush(nullptr);
   raiseByDefault(signo);
 }

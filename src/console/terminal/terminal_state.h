@@ -38,11 +38,11 @@ using Clock = std::chrono::steady_clock;
 // has (1 to NSIG - 1, the real-time ones included), so a signal no list
 // names still gets its right one.
 enum class SignalRole {
-  kLeftAlone,   // cannot be caught, or its default action does not end the program
-  kEnds,        // ends the program in an orderly way, from the waiting loop
-  kJobControl,  // SIGTSTP, SIGCONT: stop and continue
-  kResize,      // SIGWINCH
-  kFault,       // a fault or abort, which cannot wait for the loop
+  LeftAlone,   // cannot be caught, or its default action does not end the program
+  Ends,        // ends the program in an orderly way, from the waiting loop
+  JobControl,  // SIGTSTP, SIGCONT: stop and continue
+  Resize,      // SIGWINCH
+  Fault,       // a fault or abort, which cannot wait for the loop
 };
 SignalRole roleOf(int signo);
 
