@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "app/data_files.h"
 #include "bench_support.h"
 #include "pty_child.h"
 
@@ -156,7 +157,7 @@ int naiveReader() {
 // A table whose every score is below zero, so that the table viewer (score
 // 0) goes to the name field.
 void writeLowTable(const std::string& folder) {
-  std::ofstream table(folder + "/highscor.sys", std::ios::binary);
+  std::ofstream table(folder + "/" + zarn::kHighScoreFile, std::ios::binary);
   for (int r = 0; r < 10; ++r) table << "Bench\r\n-1 \r\n";
 }
 

@@ -9,16 +9,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-fuzz}
 seconds=${2:-30}
-game=$build/game
 
-declare -A seeds=(
-  [display_mode]="$game/monitor.dat assets/monitor.dat.txt"
-  [screen_image]="$game/001.scr $game/001.sci $game/003.scr"
-  [high_score_table]="$game/highscor.sys assets/highscores.txt"
-  [screen_source]="assets/001.scr.txt assets/001.sci.txt assets/003.scr.txt"
-  [program]="$game/monitor.dat $game/001.scr $game/highscor.sys"
-  [key_decoder]="fuzz/key_decoder_seeds/keys fuzz/key_decoder_seeds/overlong"
-)
+# The seeds of each fuzzer, written by fuzz/CMakeLists.txt from the data
+# files' one list: a line each, the fuzzer's name and then its files.
+declare -A seeds=()
+while read -r name files; do
+  seeds[$name]=$files
+done <"$build/fuzz/seeds"
 
 # Inputs longer than libFuzzer's usual 4096 bytes, where a fuzzer's bounds
 # lie beyond that: the key decoder holds up to 4096 bytes of a sequence.
