@@ -52,6 +52,7 @@ set(ZARN_AUDIO_SOURCES
   src/console/audio/audio_open.cc
   src/console/audio/background_audio.cc
   src/console/audio/silent_audio.cc
+  src/console/audio/sound_probe.cc
   src/console/audio/synth.cc
   src/console/audio/tone_feed.cc)
 set(ZARN_AUDIO_PULSE_SOURCES src/console/audio/audio_pulse.cc)

@@ -20,6 +20,8 @@
 // libasound is loaded only when this device is tried and may have a device
 // (alsaMayHaveDevice), so a game that reaches a sound server, or has no
 // sound at all, never maps it (about 0.4 MB resident).
+#include "console/audio/audio_alsa.h"
+
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 
@@ -35,7 +37,8 @@
 #include <vector>
 
 #include "console/audio/audio.h"
-#include "console/audio/backends.h"
+#include "console/audio/library_symbol.h"
+#include "console/audio/sound_probe.h"
 #include "console/audio/tone_feed.h"
 
 namespace zarn {

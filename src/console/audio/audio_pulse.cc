@@ -17,6 +17,8 @@
 // up to that lag to make), and neither a server nor a game thread that
 // runs late on a busy machine breaks a run of tones, since each is handed
 // over kLeadSeconds early.
+#include "console/audio/audio_pulse.h"
+
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>
 
@@ -29,7 +31,8 @@
 #include <vector>
 
 #include "console/audio/audio.h"
-#include "console/audio/backends.h"
+#include "console/audio/library_symbol.h"
+#include "console/audio/sound_probe.h"
 #include "console/audio/tone_feed.h"
 
 namespace zarn {

@@ -26,7 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/audio/backends.h"
+#include "console/audio/audio_pulse.h"
+#include "console/audio/sound_probe.h"
 #include "console/audio/synth.h"
 #include "console/audio/tone_feed.h"
 #include "testing/sound_server_test_support.h"
