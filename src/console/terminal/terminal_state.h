@@ -132,6 +132,15 @@ struct TerminalPlatform::State {
   // is kept where the fault handler can reach it).
   std::array<bool, NSIG> installed{};
 
+  // terminal_platform.cc: the parts of opening. The wake pipe, through
+  // which a signal handler ends the wait; curses started on the terminal
+  // in the modes the game needs (false with the reason in *error when it
+  // cannot start); and the colour scheme chosen and set up.
+  bool openWakePipe(std::string* error);
+  void closeWakePipe();
+  bool startCurses(std::string* error);
+  void setUpColors();
+
   // terminal_platform.cc. The game's time stands still while the process is
   // stopped (Ctrl-Z) and while the window is too small to show the game: the
   // countdown, the title's prompt and the tones all wait.
