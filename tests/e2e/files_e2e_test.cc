@@ -1,6 +1,7 @@
 // The game's files on a real disk, with the real program: data files that
 // are not regular files or are huge, two players saving in one folder at
-// once, saves killed half way, and a table that is a symbolic link.
+// once, saves killed half way, and a table that is a symbolic link, the
+// player's own or another user's.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -263,6 +265,51 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
     EXPECT_EQ(s.waitExit(2), 0);
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
   }
+}
+
+// The link attack on a shared folder: another user (nobody) makes the
+// table's name a link to a file of root's, twenty lines that read as a
+// table, in a folder only root may enter. Root's game refuses the link with
+// 75 as soon as it reads the table, and the file and the link stay as they
+// were.
+TEST(FilesE2e, AnotherUsersLinkInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make a link that another user owns";
+  RunFolder folder(dataFiles());
+  ASSERT_TRUE(folder.ok());
+  TmuxOptions options = folder.options();
+  const std::string top = options.working_dir;
+  const std::string shared = top + "/shared", secret = top + "/secret";
+  fs::create_directory(shared);
+  ::chmod(shared.c_str(), 02775);
+  for (const char* name : kDataFiles) {
+    if (std::string(name) != kHighScoreFile) fs::rename(top + "/" + name, shared + "/" + name);
+  }
+  options.working_dir = shared;
+  fs::create_directory(secret);
+  ::chmod(secret.c_str(), 0700);
+  folder.write("secret/file", kLowTable);
+  ::chmod((secret + "/file").c_str(), 0600);
+  const std::string link = shared + "/" + kHighScoreFile;
+  fs::create_symlink(secret + "/file", link);
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+
+  TmuxSession s({kProgram}, options);
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_TRUE(s.waitForText(kTitleText)) << s.screen().text();
+  s.sendText(" ");
+  ASSERT_TRUE(s.waitForText("(H)ighscores")) << s.screen().text();
+  s.sendText("h");
+  ASSERT_TRUE(s.waitForText("Error:  75", 2)) << s.screen().text();
+  EXPECT_EQ(s.waitExit(2), 0);
+
+  EXPECT_EQ(folder.read("secret/file"), kLowTable);
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(fs::read_symlink(link), secret + "/file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(secret), {}), 1);
 }
 
 }  // namespace
