@@ -101,6 +101,7 @@ set(ZARN_TEST_SOURCES
   src/console/screen_test.cc
   src/console/headless/headless_platform_test.cc
   src/console/audio/audio_test.cc
+  src/console/audio/sound_probe_test.cc
   src/console/audio/synth_test.cc
   src/console/terminal/terminal_colors_test.cc
   src/console/terminal/terminal_glyphs_test.cc

@@ -18,9 +18,11 @@ while read -r name files; do
 done <"$build/fuzz/seeds"
 
 # Inputs longer than libFuzzer's usual 4096 bytes, where a fuzzer's bounds
-# lie beyond that: the key decoder holds up to 4096 bytes of a sequence.
+# lie beyond that: the key decoder holds up to 4096 bytes of a sequence,
+# the sound probe reads the first 64 KiB of a client.conf.
 declare -A options=(
   [key_decoder]="-max_len=12000"
+  [client_conf]="-max_len=70000"
 )
 
 mkdir -p "$build/findings"

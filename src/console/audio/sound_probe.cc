@@ -3,53 +3,91 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "console/file_system.h"
 
 namespace zarn {
+namespace {
+
+const char* environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+bool socketAt(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// A configuration file that a library would block on, or read without end.
+bool blocksReading(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) ||
+                                            S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+enum class Conf { Absent, NamesServer, NamesNone, Blocks };
+
+Conf readClientConf(const std::string& path) {
+  PosixFileSystem files;
+  std::string text;
+  const int err = files.readFile(path, 0, kClientConfBytes, &text);
+  if (err == kNotRegularFile) return Conf::Blocks;
+  if (err != 0) return Conf::Absent;
+  return namesDefaultServer(text) ? Conf::NamesServer : Conf::NamesNone;
+}
+
+// The client.conf files libpulse may read.
+std::vector<std::string> clientConfs() {
+  if (const char* conf = environment("PULSE_CLIENTCONFIG")) return {conf};
+  std::vector<std::string> confs = {"/etc/pulse/client.conf"};
+  if (const char* config = environment("XDG_CONFIG_HOME")) {
+    confs.push_back(std::string(config) + "/pulse/client.conf");
+  } else if (const char* home = environment("HOME")) {
+    confs.push_back(std::string(home) + "/.config/pulse/client.conf");
+  }
+  return confs;
+}
+
+}  // namespace
+
+bool namesDefaultServer(std::string_view conf) {
+  conf = conf.substr(0, kClientConfBytes);
+  constexpr std::string_view kKey = "default-server";
+  while (!conf.empty()) {
+    const size_t end = conf.find('\n');
+    std::string_view line = conf.substr(0, end);
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
+    if (line.starts_with(kKey)) return true;
+    if (end == std::string_view::npos) break;
+    conf.remove_prefix(end + 1);
+  }
+  return false;
+}
 
 bool soundServerMayRun() {
-  auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : nullptr;
-  };
-  if (set("PULSE_SERVER") != nullptr) return true;
-  auto socketAt = [](const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-  };
-  // Read with stdio: a C++ stream would set up the standard library's
-  // locale, whose code and tables are some 0.35 MB resident (the game's
-  // only C++ stream, and the lines are few).
-  auto namesServer = [](const std::string& path) {
-    std::FILE* conf = std::fopen(path.c_str(), "re");
-    if (conf == nullptr) return false;
-    bool named = false;
-    char* line = nullptr;
-    std::size_t size = 0;
-    while (!named && ::getline(&line, &size, conf) >= 0) {
-      named = std::strncmp(line + std::strspn(line, " \t"), "default-server", 14) == 0;
-    }
-    std::free(line);
-    std::fclose(conf);
-    return named;
-  };
-  if (const char* conf = set("PULSE_CLIENTCONFIG")) {
-    if (namesServer(conf)) return true;
-  } else {
-    if (namesServer("/etc/pulse/client.conf")) return true;
-    if (const char* config = set("XDG_CONFIG_HOME")) {
-      if (namesServer(std::string(config) + "/pulse/client.conf")) return true;
-    } else if (const char* home = set("HOME")) {
-      if (namesServer(std::string(home) + "/.config/pulse/client.conf")) return true;
+  bool named = false;
+  for (const std::string& conf : clientConfs()) {
+    switch (readClientConf(conf)) {
+      case Conf::Blocks:
+        return false;
+      case Conf::NamesServer:
+        named = true;
+        break;
+      case Conf::Absent:
+      case Conf::NamesNone:
+        break;
     }
   }
-  if (const char* runtime = set("PULSE_RUNTIME_PATH"))
+  if (named || environment("PULSE_SERVER") != nullptr) return true;
+  if (const char* runtime = environment("PULSE_RUNTIME_PATH")) {
     return socketAt(std::string(runtime) + "/native");
-  if (const char* runtime = set("XDG_RUNTIME_DIR")) {
+  }
+  if (const char* runtime = environment("XDG_RUNTIME_DIR")) {
     if (socketAt(std::string(runtime) + "/pulse/native")) return true;
   }
   return socketAt("/run/user/" + std::to_string(::getuid()) + "/pulse/native") ||
@@ -57,16 +95,21 @@ bool soundServerMayRun() {
 }
 
 bool alsaMayHaveDevice() {
-  const char* device = std::getenv("ZARN_ALSA_DEVICE");
-  if (device != nullptr && *device != '\0') return true;
+  std::vector<std::string> configs = {"/etc/asound.conf"};
+  const char* config = environment("ALSA_CONFIG_PATH");
+  if (config != nullptr) configs.push_back(config);
+  const char* home = environment("HOME");
+  if (home != nullptr) configs.push_back(std::string(home) + "/.asoundrc");
+  for (const std::string& path : configs) {
+    if (blocksReading(path)) return false;
+  }
+  if (environment("ZARN_ALSA_DEVICE") != nullptr) return true;
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ignored)) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with("pcmC") && name.ends_with("p")) return true;
   }
-  const char* config = std::getenv("ALSA_CONFIG_PATH");
-  if (config != nullptr && *config != '\0') return std::filesystem::exists(config, ignored);
-  const char* home = std::getenv("HOME");
+  if (config != nullptr) return std::filesystem::exists(config, ignored);
   if (home != nullptr && std::filesystem::exists(std::string(home) + "/.asoundrc", ignored)) {
     return true;
   }

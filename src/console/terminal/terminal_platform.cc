@@ -187,7 +187,8 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
 
 TerminalPlatform::~TerminalPlatform() {
   State& s = *s_;
-  if (s.audio) {
+  // A terminating signal ends the program at once, without the last tones.
+  if (s.audio && g_exit_signal == 0) {
     try {
       s.audio->drain();
     } catch (...) {
