@@ -303,6 +303,9 @@ void Console::requireFile(bool output) {
 }
 
 bool Console::readMore(size_t piece_size) {
+  // No handler runs here: the keys wait in their queue, and only a signal
+  // that ends the program is acted on.
+  collect(platform_.now(), false);
   file_data_.erase(0, file_pos_);
   file_base_ += file_pos_;
   file_pos_ = 0;
@@ -322,6 +325,7 @@ std::string Console::nextLine(size_t keep) {
   if (file_pos_ >= file_data_.size() && !readMore(kReadPiece)) fail(kInputPastEnd);
   std::string line;
   bool leading = true;
+  const size_t line_start = file_base_ + file_pos_;
   for (;;) {
     if (leading) {
       while (file_pos_ < file_data_.size() && file_data_[file_pos_] == ' ') ++file_pos_;
@@ -329,6 +333,7 @@ std::string Console::nextLine(size_t keep) {
     }
     size_t end = file_data_.find('\n', file_pos_);
     size_t stop = end == std::string::npos ? file_data_.size() : end;
+    if (file_base_ + stop - line_start > kAbandonedLine) fail(kInputPastEnd);
     if (line.size() < keep) {
       line.append(file_data_, file_pos_, std::min(stop - file_pos_, keep - line.size()));
     }

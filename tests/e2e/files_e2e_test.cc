@@ -205,9 +205,9 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
       {"100 MB title", "001.scr", Kind::Huge, false},
       {"FIFO table", "highscor.sys", Kind::Fifo, true},
       {"/dev/zero table", "highscor.sys", Kind::Zero, true},
-      // A name line of 1 GiB without a line end: cut, the rest passed over,
-      // and the table ends inside its first row.
-      {"1 GiB table of one line", "highscor.sys", Kind::OneLine, true},
+      // A name line of 8 GiB without a line end: abandoned at its first
+      // megabyte, at once, rather than passed over for many seconds.
+      {"8 GiB table of one line", "highscor.sys", Kind::OneLine, true},
   };
   long shipped_peak = 0;
   for (const auto& c : cases) {
@@ -223,7 +223,7 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
     if (c.kind == Kind::Huge) fs::resize_file(path, 100 << 20);  // sparse
     if (c.kind == Kind::OneLine) {
       fs::resize_file(path, 0);
-      fs::resize_file(path, std::uintmax_t{1} << 30);
+      fs::resize_file(path, std::uintmax_t{8} << 30);
     }
     TmuxSession s({kProgram}, folder.options());
     ASSERT_TRUE(s.ok()) << s.error();
@@ -250,10 +250,10 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
       ASSERT_TRUE(s.waitForText("(Q)uit to DOS")) << s.screen().text();
       s.sendText("q");
     } else if (c.kind == Kind::OneLine) {
-      ASSERT_TRUE(s.waitForText("Error:  62", 30)) << s.screen().text();
+      ASSERT_TRUE(s.waitForText("Error:  62", 5)) << s.screen().text();
       const long peak = peakKilobytes(s.programPid());
-      // Reading it whole took 1 GB. A sanitizer build's floor moves more
-      // with the sound device, as above.
+      // Reading it whole took 8 GB, and passing over it 20 s. A sanitizer
+      // build's floor moves more with the sound device, as above.
 #if defined(__SANITIZE_ADDRESS__)
       EXPECT_LT(peak, shipped_peak + 10 * 1024);
 #else
