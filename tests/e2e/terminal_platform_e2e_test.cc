@@ -382,7 +382,6 @@ TEST(TerminalPlatformE2e, EveryTerminatingSignalRestoresTheTerminalAndEndsByIt) 
       {SIGUSR1, true},
       {SIGUSR2, true},
       {SIGALRM, true},
-      {SIGXFSZ, true},
       {SIGXCPU, true},
       {SIGVTALRM, true},
       {SIGPROF, true},

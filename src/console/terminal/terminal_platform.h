@@ -12,7 +12,9 @@
 //
 // Signals: after any signal whose default action ends the process (SIGINT,
 // SIGTERM, SIGHUP, SIGPIPE, SIGPWR, the real-time ones: every one the system
-// has but the faults below) every waitInput throws ProgramExit{128 + signal}
+// has but the faults below and SIGXFSZ, which is ignored so that a write
+// past the file size limit fails with EFBIG, error 61, instead of ending the
+// program half way) every waitInput throws ProgramExit{128 + signal}
 // (main then ends by that signal, endBySignal); a hang-up of the terminal
 // counts as SIGHUP. Such a signal that the process
 // was started with ignored stays ignored, but SIGTERM. A fault (SIGSEGV,

@@ -124,7 +124,12 @@ SignalRole roleOf(int signo) {
     case SIGCONT:
       return SignalRole::JobControl;
     case SIGWINCH:
-      return SignalRole::Resize;
+      return SignalRole::Resize;  // A file size limit: the table's save fails with EFBIG, and the
+                                  // error
+    // screen says 61 with the table as it was, rather than the program
+    // dying half way. Sent from outside, it does nothing.
+    case SIGXFSZ:
+      return SignalRole::Ignored;
     // Never caught, or by default a stop or nothing: the program goes on.
     case SIGKILL:
     case SIGSTOP:
@@ -153,7 +158,9 @@ struct sigaction handlerAction() {
   sigemptyset(&sa.sa_mask);
   for (int s = 1; s < NSIG; ++s) {
     SignalRole role = roleOf(s);
-    if (role != SignalRole::LeftAlone && role != SignalRole::Fault) sigaddset(&sa.sa_mask, s);
+    if (role != SignalRole::LeftAlone && role != SignalRole::Fault && role != SignalRole::Ignored) {
+      sigaddset(&sa.sa_mask, s);
+    }
   }
   sa.sa_flags = SA_RESTART;
   return sa;
@@ -198,6 +205,10 @@ void TerminalPlatform::State::installHandlers() {
   sigemptyset(&fault.sa_mask);
   // Deferred or once-only would lose the signal raised again inside.
   fault.sa_flags = SA_SIGINFO | SA_NODEFER;
+  struct sigaction ignore;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
   for (int s = 1; s < NSIG; ++s) {
     SignalRole role = roleOf(s);
     if (role == SignalRole::LeftAlone) continue;
@@ -208,7 +219,11 @@ void TerminalPlatform::State::installHandlers() {
     } else if (ignored && keepsIgnored(s)) {
       continue;
     }
-    installed[s] = sigaction(s, role == SignalRole::Fault ? &fault : &ours, nullptr) == 0;
+    installed[s] = sigaction(s,
+                             role == SignalRole::Fault     ? &fault
+                             : role == SignalRole::Ignored ? &ignore
+                                                           : &ours,
+                             nullptr) == 0;
   }
 }
 

@@ -43,6 +43,7 @@ enum class SignalRole {
   JobControl,  // SIGTSTP, SIGCONT: stop and continue
   Resize,      // SIGWINCH
   Fault,       // a fault or abort, which cannot wait for the loop
+  Ignored,     // SIGXFSZ: a write past `ulimit -f` then fails with EFBIG instead
 };
 SignalRole roleOf(int signo);
 
