@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "pty_child.h"
 #include "run_folder.h"
 #include "testing/data_files_test_support.h"
 #include "tmux_harness.h"
@@ -56,6 +60,81 @@ TEST(LimitsE2e, AFileSizeLimitEndsTheSaveWith61AndKeepsTheTable) {
   EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
   EXPECT_EQ(folder.read(kHighScoreFile), lowTable());
   EXPECT_FALSE(fs::exists(folder.options().working_dir + "/" + kHighScoreFile + ".tmp"));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The game on a terminal of our own (no tmux, whose windows stop at 10000
+// cells): started in `dir` with `env` set, under `limits`, in a window of
+// `rows` x `cols` (0: 80 x 25).
+struct Limit {
+  int resource;
+  rlim_t value;
+};
+PtyChild startOnPty(const std::string& dir, std::vector<std::string> env,
+                    std::vector<Limit> limits = {}, unsigned short rows = 0,
+                    unsigned short cols = 0) {
+  return PtyChild([=] {
+    if (::chdir(dir.c_str()) != 0) return 127;
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    for (const Limit& l : limits) {
+      const rlimit r = {l.value, l.value};
+      ::setrlimit(l.resource, &r);
+    }
+    if (rows != 0) {
+      struct winsize size = {};
+      size.ws_row = rows;
+      size.ws_col = cols;
+      ::ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
+    }
+    ::execl(kProgram.c_str(), kProgram.c_str(), nullptr);
+    return 127;
+  });
+}
+
+// A window of 65535 x 65535 under a 1 GiB address-space limit, whether the
+// game starts in it or the window grows to it: the game takes it for the
+// largest window it draws in and plays on in a few megabytes, where curses'
+// buffers for all of it could not be had and the game died in its next
+// update.
+TEST(LimitsE2e, AHugeWindowIsTakenForTheLargestTheGameDrawsIn) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space";
+  for (const bool from_the_start : {false, true}) {
+    SCOPED_TRACE(from_the_start ? "started in it" : "resized to it");
+    RunFolder folder(dataFiles());
+    ASSERT_TRUE(folder.ok());
+    std::vector<std::string> env = {"ZARN_AUDIO=none"};
+    if (from_the_start) env.push_back("ZARN_TEST_HUGE_WINDOW=1");
+    PtyChild game = startOnPty(folder.options().working_dir, env, {{RLIMIT_AS, rlim_t{1} << 30}});
+    ASSERT_TRUE(game.ok());
+    std::string out;
+    game.readFor(1, &out);  // the title (its blinking cell never lets the output rest)
+    struct winsize huge = {};
+    huge.ws_row = 65535;
+    huge.ws_col = 65535;
+    ASSERT_EQ(::ioctl(game.master(), TIOCSWINSZ, &huge), 0);
+    game.readFor(1, &out);
+    out.clear();
+    game.type(" ");
+    EXPECT_TRUE(game.readUntilDone(10, &out, [](const std::string& o) {
+      return o.find("(Q)uit to DOS") != std::string::npos;
+    })) << "no menu";
+    game.type("q");
+    struct rusage usage {};
+    EXPECT_EQ(game.wait(&usage), 0);
+    std::printf("peak resident memory with the huge window: %ld kB\n", usage.ru_maxrss);
+    EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "kB";
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -96,6 +97,14 @@ void TerminalPlatform::State::closeWakePipe() {
 
 bool TerminalPlatform::State::startCurses(std::string* error) {
   std::setlocale(LC_CTYPE, "");
+  // curses would allocate for the whole of a window beyond the largest the
+  // game draws in: it starts at the terminal type's own size instead, and
+  // checkSize brings it to the largest handled.
+  struct winsize ws;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 &&
+      (ws.ws_row > kMostRows || ws.ws_col > kMostCols)) {
+    use_env(FALSE);
+  }
   term = newterm(nullptr, stdout, stdin);
   if (term == nullptr) {
     const char* name = std::getenv("TERM");

@@ -33,6 +33,13 @@ namespace terminal {
 
 using Clock = std::chrono::steady_clock;
 
+// The largest window the game draws in, far more than the 80 x 25 it uses:
+// a larger one is taken for this size, its cells beyond left blank, so that
+// curses' buffers, which grow with the window, stay within a few megabytes
+// (a window of 65535 x 65535 would ask for gigabytes).
+inline constexpr int kMostRows = 256;
+inline constexpr int kMostCols = 512;
+
 // What the platform does about a signal; see terminal_signals.cc. The
 // roles are worked out from the signal's number for every signal the system
 // has (1 to NSIG - 1, the real-time ones included), so a signal no list
@@ -103,6 +110,7 @@ struct TerminalPlatform::State {
   bool has_blink = false;
   bool blink_visible = true;
   bool fits = true;          // the terminal holds 80 x 25
+  bool size_lost = false;    // curses could not take the window's size: nothing is drawn
   bool dirty = true;         // curses holds changes the terminal has not had
   bool full_repaint = true;  // the next update redraws everything through curses
 
