@@ -9,12 +9,14 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pty_child.h"
@@ -134,6 +136,55 @@ TEST(LimitsE2e, AHugeWindowIsTakenForTheLargestTheGameDrawsIn) {
     EXPECT_EQ(game.wait(&usage), 0);
     std::printf("peak resident memory with the huge window: %ld kB\n", usage.ru_maxrss);
     EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "kB";
+  }
+}
+
+// With nobody reading the terminal, the game fills its buffer and then sits
+// in a write. A terminating signal still ends it, by that signal, half a
+// second later, with the terminal's modes handed back (the sequences that
+// leave its screen go out if there is room for them), where it used to wait
+// for as long as the output did.
+TEST(LimitsE2e, ASignalEndsTheGameWhileNobodyReadsTheTerminal) {
+  const struct {
+    const char* what;
+    int signo;
+    bool typed;  // Ctrl-C on the terminal, else sent with kill
+  } cases[] = {
+      {"SIGTERM", SIGTERM, false},
+      {"SIGHUP", SIGHUP, false},
+      {"Ctrl-C", SIGINT, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder folder(dataFiles());
+    ASSERT_TRUE(folder.ok());
+    PtyChild game = startOnPty(folder.options().working_dir, {"ZARN_AUDIO=none"});
+    ASSERT_TRUE(game.ok());
+    struct termios before {};
+    ASSERT_EQ(::tcgetattr(game.master(), &before), 0);
+    std::string out;
+    game.readFor(1, &out);  // the title is up
+    // Keys that draw whole screens, the instructions and the menu, again
+    // and again, and none of it read.
+    for (int i = 0; i < 100; ++i) game.type(" i");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto sent = std::chrono::steady_clock::now();
+    if (c.typed) {
+      game.type("\x03");
+    } else {
+      ::kill(game.pid(), c.signo);
+    }
+    const int status = game.waitWithoutReading(5);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    std::printf("%s: ended after %.3f s\n", c.what, took);
+    EXPECT_EQ(status, 128 + c.signo) << "-1: still running after 5 s";
+    EXPECT_LT(took, 3);
+    struct termios after {};
+    ASSERT_EQ(::tcgetattr(game.master(), &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
   }
 }
 

@@ -16,7 +16,10 @@
 // past the file size limit fails with EFBIG, error 61, instead of ending the
 // program half way) every waitInput throws ProgramExit{128 + signal}
 // (main then ends by that signal, endBySignal); a hang-up of the terminal
-// counts as SIGHUP. Such a signal that the process
+// counts as SIGHUP. Should the program still be there half a second after
+// the signal (nobody reads the terminal, and a write waits for ever), it
+// hands back the terminal's modes and whatever of its screen the terminal
+// takes without waiting, and ends by the signal there and then. Such a signal that the process
 // was started with ignored stays ignored, but SIGTERM. A fault (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) hands the terminal's modes
 // and its normal screen back at once and then takes its old course. SIGTSTP (Ctrl-Z) hands the
