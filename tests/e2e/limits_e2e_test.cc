@@ -88,7 +88,14 @@ PtyChild startOnPty(const std::string& dir, std::vector<std::string> env,
                     unsigned short cols = 0) {
   return PtyChild([=] {
     if (::chdir(dir.c_str()) != 0) return 127;
-    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    // NAME=VALUE sets a variable, a bare NAME removes it.
+    for (const std::string& e : env) {
+      if (e.find('=') == std::string::npos) {
+        ::unsetenv(e.c_str());
+      } else {
+        ::putenv(const_cast<char*>(e.c_str()));
+      }
+    }
     for (const Limit& l : limits) {
       const rlimit r = {l.value, l.value};
       ::setrlimit(l.resource, &r);
@@ -102,6 +109,37 @@ PtyChild startOnPty(const std::string& dir, std::vector<std::string> env,
     ::execl(kProgram.c_str(), kProgram.c_str(), nullptr);
     return 127;
   });
+}
+
+// A game that cannot start says why on its terminal and exits with 1: the
+// real cause, not a guess at the terminal type.
+TEST(LimitsE2e, AGameThatCannotStartNamesTheCause) {
+  const struct {
+    const char* what;
+    std::vector<std::string> env;
+    std::vector<Limit> limits;
+    const char* says;
+  } cases[] = {
+      {"five descriptors", {}, {{RLIMIT_NOFILE, 5}}, "cannot start curses: too many open files"},
+      {"TERM unset", {"TERM"}, {}, "cannot start curses on this terminal (TERM is not set)"},
+      {"TERM empty", {"TERM="}, {}, "cannot start curses on this terminal (TERM is not set)"},
+      {"TERM unknown",
+       {"TERM=no-such-terminal"},
+       {},
+       "cannot start curses on this terminal (TERM=no-such-terminal)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder folder(dataFiles());
+    ASSERT_TRUE(folder.ok());
+    PtyChild game = startOnPty(folder.options().working_dir, c.env, c.limits);
+    ASSERT_TRUE(game.ok());
+    std::string out;
+    game.readFor(2, &out);
+    EXPECT_NE(out.find(std::string("zarnovelle: ") + c.says), std::string::npos) << out;
+    struct rusage usage {};
+    EXPECT_EQ(game.wait(&usage), 1);
+  }
 }
 
 // A window of 65535 x 65535 under a 1 GiB address-space limit, whether the

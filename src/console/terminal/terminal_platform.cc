@@ -107,9 +107,7 @@ bool TerminalPlatform::State::startCurses(std::string* error) {
   }
   term = newterm(nullptr, stdout, stdin);
   if (term == nullptr) {
-    const char* name = std::getenv("TERM");
-    *error = std::string("cannot start curses on this terminal (TERM=") +
-             (name != nullptr ? name : "") + ")";
+    *error = cannotStartCurses();
     return false;
   }
   set_term(term);

@@ -201,8 +201,11 @@ SignalRole roleOf(int signo) {
   }
   if (signo <= 0 || signo >= NSIG) return SignalRole::LeftAlone;
   if (isFault(signo)) return SignalRole::Fault;
-  // The C library keeps a few numbers below SIGRTMIN for itself; they are
-  // never sent from outside.
+  // The C library keeps the numbers between SIGSYS and SIGRTMIN (32 and 33
+  // with glibc) for its own threads and will not let a program catch them.
+  // They can be sent from outside all the same (kill -32), and then end the
+  // program by their default action at once, with no chance to hand the
+  // terminal back: its modes stay as the game set them, as after SIGKILL.
   if (signo > SIGSYS && signo < SIGRTMIN) return SignalRole::LeftAlone;
   // Every other signal, the real-time ones included, ends the process by
   // default (SIGPWR, SIGSTKFLT, SIGIO and whatever else this system has).

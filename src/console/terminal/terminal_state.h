@@ -82,6 +82,9 @@ void raiseByDefault(int signo);
 // Why the terminal named by TERM cannot show the game (unknown, or unable
 // to put the cursor anywhere), or "" when it can.
 std::string unusableTerminal();
+// Why curses could not start: no file descriptor left, or the terminal
+// TERM names (or that TERM is not set).
+std::string cannotStartCurses();
 
 // What the environment and the terminfo entry curses loaded say about
 // colours (the caller adds what curses found and whether the renderer
