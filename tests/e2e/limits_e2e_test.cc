@@ -15,10 +15,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "played_game.h"
 #include "pty_child.h"
 #include "run_folder.h"
 #include "testing/data_files_test_support.h"
@@ -109,6 +111,72 @@ PtyChild startOnPty(const std::string& dir, std::vector<std::string> env,
     ::execl(kProgram.c_str(), kProgram.c_str(), nullptr);
     return 127;
   });
+}
+
+// The high-water mark of the program's resident memory, in kB.
+long peakKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// A client.conf that never ends: the look for a sound server reads a
+// bounded piece of a regular file only, and the sound's opening never holds
+// up the end. Quit at the menu and Ctrl-C in a question end the game at
+// once, where a FIFO kept the screen up and the terminal raw until someone
+// wrote to it, and /dev/zero or a line of gigabytes took that much memory.
+TEST(LimitsE2e, ASoundConfigurationThatNeverEndsHoldsNothingUp) {
+  const struct {
+    const char* what;
+    const char* conf;  // the file, under the run folder, or a device
+    bool in_home;      // ~/.config/pulse/client.conf, else $PULSE_CLIENTCONFIG
+    const char* ending;
+  } cases[] = {
+      {"~/.config/pulse/client.conf a FIFO, Q", "fifo", true, "Q"},
+      {"client.conf a FIFO, Ctrl-C in a question", "fifo", false, "C-c"},
+      {"client.conf /dev/zero, Q", "/dev/zero", false, "Q"},
+      {"client.conf one line of 2 GiB, Q", "huge", false, "Q"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder folder(dataFiles());
+    ASSERT_TRUE(folder.ok());
+    TmuxOptions options = folder.options();
+    const std::string dir = options.working_dir;
+    fs::create_directories(dir + "/home/.config/pulse");
+    std::string conf = c.conf[0] == '/' ? c.conf : dir + "/" + c.conf;
+    if (std::string(c.conf) == "fifo") {
+      ASSERT_EQ(::mkfifo(conf.c_str(), 0600), 0);
+    }
+    if (std::string(c.conf) == "huge") {
+      folder.write("huge", "autospawn = no ");
+      fs::resize_file(conf, std::uintmax_t{2} << 30);  // sparse
+    }
+    if (c.in_home) {
+      fs::rename(conf, dir + "/home/.config/pulse/client.conf");
+    } else {
+      options.env.push_back("PULSE_CLIENTCONFIG=" + conf);
+    }
+    options.env.insert(options.env.begin(), {"-u", "XDG_CONFIG_HOME", "-u", "ZARN_AUDIO", "-u",
+                                             "PULSE_SERVER", "HOME=" + dir + "/home"});
+    TmuxSession s({kProgram}, options);
+    ASSERT_TRUE(s.ok()) << s.error();
+    ASSERT_TRUE(passTheTitle(s));
+    EXPECT_LT(peakKilobytes(s.programPid()), 64 * 1024);
+    int status = 0;
+    if (std::string(c.ending) == "Q") {
+      s.sendText("q");
+    } else {
+      s.sendText("p");
+      ASSERT_TRUE(s.waitForText("Enter Answer (1-4)?", 30)) << s.screen().text();
+      s.sendKeys({"C-c"});
+      status = 128 + SIGINT;
+    }
+    EXPECT_EQ(s.waitExit(3), status) << s.howEnded(0);
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+  }
 }
 
 // A game that cannot start says why on its terminal and exits with 1: the
