@@ -67,6 +67,7 @@ set(ZARN_TERMINAL_SOURCES
   src/console/terminal/terminal_input.cc
   src/console/terminal/terminal_job_control.cc
   src/console/terminal/terminal_keys.cc
+  src/console/terminal/terminal_locale.cc
   src/console/terminal/terminal_output.cc
   src/console/terminal/terminal_platform.cc
   src/console/terminal/terminal_render.cc
@@ -106,6 +107,7 @@ set(ZARN_TEST_SOURCES
   src/console/terminal/terminal_colors_test.cc
   src/console/terminal/terminal_glyphs_test.cc
   src/console/terminal/terminal_keys_test.cc
+  src/console/terminal/terminal_locale_test.cc
   src/app/display_mode_test.cc
   src/bank/question_bank_test.cc
   src/errors/error_screen_test.cc

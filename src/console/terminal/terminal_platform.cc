@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -26,6 +25,7 @@
 #include "console/quiet_stderr.h"
 #include "console/terminal/last_screen.h"
 #include "console/terminal/terminal_colors.h"
+#include "console/terminal/terminal_locale.h"
 #include "console/terminal/terminal_state.h"
 
 namespace zarn {
@@ -96,7 +96,7 @@ void TerminalPlatform::State::closeWakePipe() {
 }
 
 bool TerminalPlatform::State::startCurses(std::string* error) {
-  std::setlocale(LC_CTYPE, "");
+  setCharacterLocale();
   // curses would allocate for the whole of a window beyond the largest the
   // game draws in: it starts at the terminal type's own size instead, and
   // checkSize brings it to the largest handled.
