@@ -98,6 +98,9 @@ PtyChild startOnPty(const std::string& dir, std::vector<std::string> env,
         ::putenv(const_cast<char*>(e.c_str()));
       }
     }
+    // Only the terminal, as a shell starts a program: whatever the test
+    // runner left open would count against a descriptor limit.
+    ::close_range(3, ~0U, 0);
     for (const Limit& l : limits) {
       const rlimit r = {l.value, l.value};
       ::setrlimit(l.resource, &r);
