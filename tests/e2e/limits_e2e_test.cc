@@ -201,6 +201,11 @@ TEST(LimitsE2e, AGameThatCannotStartNamesTheCause) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (kSanitized && !c.limits.empty()) {
+      // The sanitizer's own checks open pipes, and fail without them.
+      std::printf("[ SKIPPED  ] %s: not under a sanitizer\n", c.what);
+      continue;
+    }
     RunFolder folder(dataFiles());
     ASSERT_TRUE(folder.ok());
     PtyChild game = startOnPty(folder.options().working_dir, c.env, c.limits);
