@@ -40,9 +40,9 @@
 #include "bench_support.h"
 #include "console/audio/audio.h"
 #include "console/audio/synth.h"
-#include "console/audio/test_sound_server.h"
 #include "console/audio/tone_feed.h"
-#include "console/audio/wave_analysis.h"
+#include "testing/sound_server_test_support.h"
+#include "testing/wave_analysis_test_support.h"
 
 namespace {
 

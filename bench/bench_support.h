@@ -154,14 +154,14 @@ inline void stopProcess(pid_t pid, double seconds = 3) {
 // this program dies first.
 class SoundServer {
  public:
-  enum class Kind { kPulseAudio, kPipeWire };
+  enum class Kind { PulseAudio, PipeWire };
 
-  explicit SoundServer(Kind kind = Kind::kPulseAudio) : kind_(kind) {
+  explicit SoundServer(Kind kind = Kind::PulseAudio) : kind_(kind) {
     if (dir_.path().empty()) {
       why_ = "no temporary folder";
       return;
     }
-    if (kind_ == Kind::kPulseAudio) {
+    if (kind_ == Kind::PulseAudio) {
       startPulseAudio();
     } else {
       startPipeWire();
@@ -178,7 +178,7 @@ class SoundServer {
   bool ok() const { return ready_; }
   // Why it is not ok(): which process did not start, and where its log is.
   const std::string& why() const { return why_; }
-  const char* name() const { return kind_ == Kind::kPulseAudio ? "PulseAudio" : "PipeWire"; }
+  const char* name() const { return kind_ == Kind::PulseAudio ? "PulseAudio" : "PipeWire"; }
   // The processes whose CPU is the server's: pulseaudio, or pipewire,
   // wireplumber and pipewire-pulse.
   const std::vector<pid_t>& pids() const { return counted_; }

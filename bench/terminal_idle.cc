@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
 
   // PipeWire's pulse service: the countdown and its baseline, the same way.
   {
-    zarn::bench::SoundServer pipewire(zarn::bench::SoundServer::Kind::kPipeWire);
+    zarn::bench::SoundServer pipewire(zarn::bench::SoundServer::Kind::PipeWire);
     if (!pipewire.ok()) {
       report.failed("terminal_idle (PipeWire): no sound server: " + pipewire.why());
     } else {

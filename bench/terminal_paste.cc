@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "app/data_files.h"
 #include "bench_support.h"
 #include "pty_child.h"
 
@@ -156,7 +157,7 @@ int naiveReader() {
 // A table whose every score is below zero, so that the table viewer (score
 // 0) goes to the name field.
 void writeLowTable(const std::string& folder) {
-  std::ofstream table(folder + "/highscor.sys", std::ios::binary);
+  std::ofstream table(folder + "/" + zarn::kHighScoreFile, std::ios::binary);
   for (int r = 0; r < 10; ++r) table << "Bench\r\n-1 \r\n";
 }
 
@@ -220,15 +221,15 @@ int main(int argc, char** argv) {
            o.find("(Q)uit to DOS") != std::string::npos;
   };
   auto ended = [](const std::string&, bool end) { return end; };
-  enum Load { kNone, kLetters, kArrows, kFlood };
+  enum class Load { None, Letters, Arrows, Flood };
   struct Run {
     const char* what;
     Load load;
     bool at_name;
   };
-  const Run runs[] = {{"10 MB pasted into the name field", kLetters, true},
-                      {"1 MB of Up/Down pasted at the menu", kArrows, false},
-                      {"arrows at 16,000 keys/s at the menu", kFlood, false}};
+  const Run runs[] = {{"10 MB pasted into the name field", Load::Letters, true},
+                      {"1 MB of Up/Down pasted at the menu", Load::Arrows, false},
+                      {"arrows at 16,000 keys/s at the menu", Load::Flood, false}};
   for (const Run& run : runs) {
     double ms[2] = {-1, -1};
     long grown_kb = 0;
@@ -251,9 +252,9 @@ int main(int argc, char** argv) {
       }
       const long before = memoryKb(game.pid(), "VmHWM");
       if (loaded == 1) {
-        if (run.load == kLetters) paste(game, letters);
-        if (run.load == kArrows) paste(game, up_down);
-        if (run.load == kFlood)
+        if (run.load == Load::Letters) paste(game, letters);
+        if (run.load == Load::Arrows) paste(game, up_down);
+        if (run.load == Load::Flood)
           flood(game, repeated(std::string(kDown) + kUp, 16 * 3), flood_seconds);
         grown_kb = memoryKb(game.pid(), "VmHWM") - before;
       }

@@ -47,7 +47,9 @@ endif()
 add_library(zarn_audio STATIC ${ZARN_AUDIO_SOURCES})
 target_include_directories(zarn_audio PUBLIC ${CMAKE_SOURCE_DIR}/src)
 find_package(Threads REQUIRED)
-target_link_libraries(zarn_audio PRIVATE ${ZARN_AUDIO_LIBRARIES} PUBLIC Threads::Threads)
+# zarn_core for its real file system, through which the sound probe reads
+# client.conf as the game reads its data files.
+target_link_libraries(zarn_audio PRIVATE ${ZARN_AUDIO_LIBRARIES} PUBLIC zarn_core Threads::Threads)
 if(ZARN_PULSE_FOUND)
   target_include_directories(zarn_audio PRIVATE ${ZARN_PULSE_INCLUDE_DIRS})
   target_compile_options(zarn_audio PRIVATE ${ZARN_PULSE_CFLAGS_OTHER})

@@ -61,11 +61,12 @@ set(ZARN_AUDIO_SOURCES
   src/console/audio/audio_open.cc
   src/console/audio/background_audio.cc
   src/console/audio/silent_audio.cc
+  src/console/audio/sound_probe.cc
   src/console/audio/synth.cc
   src/console/audio/tone_feed.cc)
-set(ZARN_AUDIO_PULSE_SOURCES src/console/audio/audio-pulse.cc)
-set(ZARN_AUDIO_ALSA_SOURCES src/console/audio/audio-alsa.cc)
-set(ZARN_AUDIO_SDL_SOURCES src/console/audio/audio-sdl.cc)
+set(ZARN_AUDIO_PULSE_SOURCES src/console/audio/audio_pulse.cc)
+set(ZARN_AUDIO_ALSA_SOURCES src/console/audio/audio_alsa.cc)
+set(ZARN_AUDIO_SDL_SOURCES src/console/audio/audio_sdl.cc)
 
 # The terminal platform: ncursesw.
 set(ZARN_TERMINAL_SOURCES
@@ -75,6 +76,7 @@ set(ZARN_TERMINAL_SOURCES
   src/console/terminal/terminal_input.cc
   src/console/terminal/terminal_job_control.cc
   src/console/terminal/terminal_keys.cc
+  src/console/terminal/terminal_locale.cc
   src/console/terminal/terminal_output.cc
   src/console/terminal/terminal_platform.cc
   src/console/terminal/terminal_render.cc
@@ -89,15 +91,15 @@ set(ZARN_WEB_SOURCES
 
 # The programs' entry points.
 set(ZARN_MAIN_SOURCES src/shell/main.cc)
-set(ZARN_WEB_MAIN_SOURCES src/shell/main-web.cc)
+set(ZARN_WEB_MAIN_SOURCES src/shell/main_web.cc)
 
 # --- Test code: never in a product library -------------------------------------
 
 # The sound server of our own and the reading of what it recorded, for the
 # sound tests and the benchmarks.
 set(ZARN_AUDIO_TESTING_SOURCES
-  src/console/audio/test_sound_server.cc
-  src/console/audio/wave_analysis.cc)
+  src/testing/sound_server_test_support.cc
+  src/testing/wave_analysis_test_support.cc)
 
 # The one headless test binary.
 set(ZARN_TEST_SOURCES
@@ -110,10 +112,12 @@ set(ZARN_TEST_SOURCES
   src/console/screen_test.cc
   src/console/headless/headless_platform_test.cc
   src/console/audio/audio_test.cc
+  src/console/audio/sound_probe_test.cc
   src/console/audio/synth_test.cc
   src/console/terminal/terminal_colors_test.cc
   src/console/terminal/terminal_glyphs_test.cc
   src/console/terminal/terminal_keys_test.cc
+  src/console/terminal/terminal_locale_test.cc
   src/app/display_mode_test.cc
   src/bank/import_csv_test.cc
   src/bank/import_opentdb_test.cc

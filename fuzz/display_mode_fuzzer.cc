@@ -1,4 +1,4 @@
-// The display setting: any bytes as "monitor.dat". It reads as one finite
+// The display setting: any bytes as its file. It reads as one finite
 // number (or -1 without one) or fails with 62, and reads alike again.
 #include <cmath>
 #include <cstddef>
@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/data_files.h"
 #include "app/display_mode.h"
 #include "console/console.h"
 #include "console/error_codes.h"
@@ -18,7 +19,7 @@ namespace {
 float readSetting(const std::string& bytes) {
   zarn::HeadlessPlatform platform;
   zarn::MemoryFileSystem files;
-  files.files["monitor.dat"] = bytes;
+  files.files[zarn::kDisplayModeFile] = bytes;
   zarn::Console console(platform, files);
   zarn::DisplayMode mode;
   try {

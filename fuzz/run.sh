@@ -9,24 +9,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-fuzz}
 seconds=${2:-30}
-game=$build/game
 
-declare -A seeds=(
-  [display_mode]="$game/monitor.dat assets/monitor.dat.txt"
-  [screen_image]="$game/001.scr $game/001.sci $game/003.scr"
-  [high_score_table]="$game/highscor.sys assets/highscores.txt"
-  [screen_source]="assets/001.scr.txt assets/001.sci.txt assets/003.scr.txt"
-  [program]="$game/monitor.dat $game/001.scr $game/highscor.sys"
-  [key_decoder]="fuzz/key_decoder_seeds/keys fuzz/key_decoder_seeds/overlong"
-  [import_csv]="fuzz/import_seeds/sheet.csv"
-  [import_opentdb]="fuzz/import_seeds/response-html.json fuzz/import_seeds/response-url.json fuzz/import_seeds/response-base64.json"
-)
+# The seeds of each fuzzer, written by fuzz/CMakeLists.txt from the data
+# files' one list: a line each, the fuzzer's name and then its files.
+declare -A seeds=()
+while read -r name files; do
+  seeds[$name]=$files
+done <"$build/fuzz/seeds"
 
 # Inputs longer than libFuzzer's usual 4096 bytes, where a fuzzer's bounds
-# lie beyond that: the key decoder holds up to 4096 bytes of a sequence.
-# The importers' fuzzers splice in the words of their formats.
+# lie beyond that: the key decoder holds up to 4096 bytes of a sequence,
+# the sound probe reads the first 64 KiB of a client.conf. The importers'
+# fuzzers splice in the words of their formats.
 declare -A options=(
   [key_decoder]="-max_len=12000"
+  [client_conf]="-max_len=70000"
   [import_csv]="-dict=fuzz/import_seeds/csv.dict"
   [import_opentdb]="-dict=fuzz/import_seeds/opentdb.dict"
 )

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/data_files.h"
 #include "console/console.h"
 #include "console/error_codes.h"
 #include "console/headless/headless_platform.h"
@@ -19,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   zarn::HeadlessPlatform platform;
   zarn::MemoryFileSystem files;
-  files.files["001.scr"] = bytes;
+  files.files[zarn::kColorTitleImage] = bytes;
   zarn::Console console(platform, files);
   bool console_took_it = true;
   try {
-    console.loadScreenImage("001.scr");
+    console.loadScreenImage(zarn::kColorTitleImage);
   } catch (const zarn::ConsoleError& e) {
     if (e.code != zarn::kBadFileMode) std::abort();
     console_took_it = false;

@@ -82,6 +82,7 @@ TEST(LayersTest, AFolderIncludesFromItselfAndFromLowerLayersOnly) {
       {"game", "testing", true, true},
       {"testing", "shell", true},
       {"console", "testing", true, true},
+      {"console", "testing", false},
       {"shell", "testing", false},
   };
   for (const Case& c : cases) {

@@ -12,17 +12,17 @@ namespace {
 constexpr int kLayerRows = kRows;
 constexpr int kImageBytes = kRows * kCols * 2;
 
-enum class Layer { kGlyphs, kForeground, kBackground, kBlink };
+enum class Layer { Glyphs, Foreground, Background, Blink };
 
 const char* layerName(Layer layer) {
   switch (layer) {
-    case Layer::kGlyphs:
+    case Layer::Glyphs:
       return "glyphs";
-    case Layer::kForeground:
+    case Layer::Foreground:
       return "foreground";
-    case Layer::kBackground:
+    case Layer::Background:
       return "background";
-    case Layer::kBlink:
+    case Layer::Blink:
       return "blink";
   }
   return "";
@@ -86,7 +86,7 @@ class Parser {
       }
       i += 1 + kLayerRows;
     }
-    for (Layer layer : {Layer::kGlyphs, Layer::kForeground, Layer::kBackground}) {
+    for (Layer layer : {Layer::Glyphs, Layer::Foreground, Layer::Background}) {
       if (!seen[static_cast<size_t>(layer)]) {
         return fail(0, 0, std::string("the ") + layerName(layer) + " layer is missing");
       }
@@ -106,9 +106,9 @@ class Parser {
   }
 
   std::optional<Heading> parseHeading(std::string_view line, int line_no) {
-    if (line == "== glyphs ==") return Heading{Layer::kGlyphs};
-    if (line == "== blink ==") return Heading{Layer::kBlink};
-    for (Layer layer : {Layer::kForeground, Layer::kBackground}) {
+    if (line == "== glyphs ==") return Heading{Layer::Glyphs};
+    if (line == "== blink ==") return Heading{Layer::Blink};
+    for (Layer layer : {Layer::Foreground, Layer::Background}) {
       std::string prefix = std::string("== ") + layerName(layer) + ", blank = ";
       if (line.size() != prefix.size() + 4 || line.substr(0, prefix.size()) != prefix ||
           line.substr(prefix.size() + 1) != " ==") {
@@ -128,18 +128,18 @@ class Parser {
     return std::nullopt;
   }
 
-  static bool fitsLayer(Layer layer, int value) { return layer == Layer::kForeground || value < 8; }
+  static bool fitsLayer(Layer layer, int value) { return layer == Layer::Foreground || value < 8; }
 
   bool badColor(Layer layer, char32_t c, int line_no, int column) {
     std::optional<int> value = colorValue(c);
-    if (value && layer == Layer::kBackground) {
+    if (value && layer == Layer::Background) {
       return fail(line_no, column,
                   "background colour " + quoteChar(c) +
                       " is not 0-7 (a background has 8 colours; blinking is its own layer)");
     }
     return fail(line_no, column,
                 std::string("unknown ") + layerName(layer) + " colour " + quoteChar(c) +
-                    (layer == Layer::kForeground ? " (use 0-9 or A-F" : " (use 0-7") +
+                    (layer == Layer::Foreground ? " (use 0-9 or A-F" : " (use 0-7") +
                     ", or a space for the blank)");
   }
 
@@ -159,7 +159,7 @@ class Parser {
       }
       int at = base + col - 1;
       switch (heading.layer) {
-        case Layer::kGlyphs: {
+        case Layer::Glyphs: {
           std::optional<unsigned char> byte = unicodeToCp437(*c);
           if (!byte) {
             return fail(line_no, col, quoteChar(*c) + " is not a code page 437 glyph");
@@ -167,18 +167,18 @@ class Parser {
           glyphs_[at] = *byte;
           break;
         }
-        case Layer::kForeground:
-        case Layer::kBackground: {
+        case Layer::Foreground:
+        case Layer::Background: {
           if (*c == ' ') break;
           std::optional<int> value = colorValue(*c);
           if (!value || !fitsLayer(heading.layer, *value)) {
             return badColor(heading.layer, *c, line_no, col);
           }
-          (heading.layer == Layer::kForeground ? foreground_ : background_)[at] =
+          (heading.layer == Layer::Foreground ? foreground_ : background_)[at] =
               static_cast<unsigned char>(*value);
           break;
         }
-        case Layer::kBlink:
+        case Layer::Blink:
           if (*c == '*') {
             blink_[at] = 1;
           } else if (*c != ' ') {
@@ -194,16 +194,16 @@ class Parser {
   // Fills one cell of a layer with the layer's blank before its row is read.
   void fillBlank(Layer layer, int at, int blank) {
     switch (layer) {
-      case Layer::kGlyphs:
+      case Layer::Glyphs:
         glyphs_[at] = ' ';
         break;
-      case Layer::kForeground:
+      case Layer::Foreground:
         foreground_[at] = static_cast<unsigned char>(blank);
         break;
-      case Layer::kBackground:
+      case Layer::Background:
         background_[at] = static_cast<unsigned char>(blank);
         break;
-      case Layer::kBlink:
+      case Layer::Blink:
         blink_[at] = 0;
         break;
     }

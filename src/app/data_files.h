@@ -1,7 +1,8 @@
 // The files the game reads from its folder: the one list of their names.
-// The game's code, the tests, the benchmarks and the fuzzers take them from
-// here; cmake/data_files.cmake reads the kFile lines below for the build,
-// the install and the web page, so each name stays on one line of that form.
+// The game's code, the benchmarks and the fuzzers take them from here;
+// cmake/data_files.cmake reads this file for the build, the install, the
+// web page and the fuzzers' seeds: each name on one line of the form below,
+// each group an array of those constants.
 #pragma once
 
 #include <array>

@@ -272,10 +272,10 @@ void Console::loadScreenImage(const std::string& name) {
 
 void Console::closeFile() {
   FileMode mode = file_mode_;
-  file_mode_ = FileMode::kNone;
+  file_mode_ = FileMode::None;
   std::string data = std::move(file_data_);
   file_data_.clear();
-  if (mode == FileMode::kOutput) {
+  if (mode == FileMode::Output) {
     if (int err = files_.replaceFile(file_name_, data)) fail(errorCodeFromErrno(err));
   }
 }
@@ -288,21 +288,24 @@ void Console::openInput(const std::string& name) {
   file_pos_ = 0;
   // The first piece is read now, so a missing or unusable file fails here.
   if (int err = files_.readFile(name, 0, kReadPiece, &file_data_)) fail(errorCodeFromErrno(err));
-  file_mode_ = FileMode::kInput;
+  file_mode_ = FileMode::Input;
 }
 
 void Console::openOutput(const std::string& name) {
   deliverEvents();
   closeFile();
-  file_mode_ = FileMode::kOutput;
+  file_mode_ = FileMode::Output;
   file_name_ = name;
 }
 
 void Console::requireFile(bool output) {
-  if (file_mode_ != (output ? FileMode::kOutput : FileMode::kInput)) fail(kBadFileMode);
+  if (file_mode_ != (output ? FileMode::Output : FileMode::Input)) fail(kBadFileMode);
 }
 
 bool Console::readMore(size_t piece_size) {
+  // No handler runs here: the keys wait in their queue, and only a signal
+  // that ends the program is acted on.
+  collect(platform_.now(), false);
   file_data_.erase(0, file_pos_);
   file_base_ += file_pos_;
   file_pos_ = 0;
@@ -322,6 +325,7 @@ std::string Console::nextLine(size_t keep) {
   if (file_pos_ >= file_data_.size() && !readMore(kReadPiece)) fail(kInputPastEnd);
   std::string line;
   bool leading = true;
+  const size_t line_start = file_base_ + file_pos_;
   for (;;) {
     if (leading) {
       while (file_pos_ < file_data_.size() && file_data_[file_pos_] == ' ') ++file_pos_;
@@ -329,6 +333,7 @@ std::string Console::nextLine(size_t keep) {
     }
     size_t end = file_data_.find('\n', file_pos_);
     size_t stop = end == std::string::npos ? file_data_.size() : end;
+    if (file_base_ + stop - line_start > kAbandonedLine) fail(kInputPastEnd);
     if (line.size() < keep) {
       line.append(file_data_, file_pos_, std::min(stop - file_pos_, keep - line.size()));
     }

@@ -60,6 +60,11 @@ inline constexpr size_t kTypeAheadArrows = 15;
 // game's files, and little enough that no file can make it run out of memory.
 inline constexpr size_t kLongestTextLine = 64 * 1024;
 
+// A line that runs on past this many bytes is no line of a file the game
+// can use: its reading stops there with 62 rather than pass over the rest,
+// which could take many seconds (a sparse file of one line of gigabytes).
+inline constexpr size_t kAbandonedLine = 1024 * 1024;
+
 // A queue of at most N items, oldest first; a push onto a full queue is
 // dropped. Every operation takes constant time.
 template <typename T, size_t N>
@@ -191,7 +196,11 @@ class Console {
   // Skips leading spaces; the rest of the line up to CR LF (or LF, or the end
   // of the file), commas and quotes included, cut to its first `keep` bytes:
   // the rest of a longer line is passed over, read in pieces and never held.
-  // Past the end: 62.
+  // Past the end, or a line longer than kAbandonedLine: 62.
+  //
+  // readNumber and readText read a piece of the file at a time, and between
+  // two pieces take what the platform has (keys are queued, a terminating
+  // signal ends the program), so a long read never holds Ctrl-C up.
   std::string readText(size_t keep = kLongestTextLine);
   // Writes text, then CR LF.
   void writeLine(std::string_view text);
@@ -261,8 +270,8 @@ class Console {
 
   std::mt19937_64 rng_;
 
-  enum class FileMode { kNone, kInput, kOutput };
-  FileMode file_mode_ = FileMode::kNone;
+  enum class FileMode { None, Input, Output };
+  FileMode file_mode_ = FileMode::None;
   std::string file_name_;
   // Input: the piece of the file from byte file_base_; output: the lines
   // written so far.

@@ -514,7 +514,8 @@ TEST_F(ConsoleTest, LinesReadInPiecesAsFromAWholeFile) {
   }
   // A line longer than readText keeps: its first bytes, and the next line
   // after the rest, which is passed over in pieces.
-  files.files["t"] = std::string(3 << 20, 'L') + "\r\n" + std::string(100000, ' ') + "next";
+  files.files["t"] =
+      std::string(kAbandonedLine - 10, 'L') + "\r\n" + std::string(100000, ' ') + "next";
   console.openInput("t");
   EXPECT_EQ(console.readText(5), "LLLLL");
   EXPECT_EQ(console.readText(), "next");
@@ -529,6 +530,63 @@ TEST_F(ConsoleTest, LinesReadInPiecesAsFromAWholeFile) {
   EXPECT_EQ(console.readNumber(), 1.0f);
   console.closeFiles();
   EXPECT_LE(files.bytes_read, 4096u);
+}
+
+// A line that runs on past kAbandonedLine is abandoned there with 62,
+// whatever follows it: passing over gigabytes of one line would hold the
+// program for many seconds. Up to the bound, a line is read as ever.
+TEST_F(ConsoleTest, ALineTooLongToMatterIsRefusedAtItsBound) {
+  const struct {
+    const char* what;
+    std::string file;
+    bool refused;
+  } cases[] = {
+      {"a name line just within", std::string(kAbandonedLine - 2, 'L') + "\r\nnext", false},
+      {"a name line past it", std::string(kAbandonedLine + 1, 'L') + "\r\nnext", true},
+      {"spaces past it", std::string(kAbandonedLine + 1, ' ') + "1\r\nnext", true},
+      {"past it at the end of the file", std::string(kAbandonedLine + 4096, 'L'), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.files["t"] = c.file;
+    files.bytes_read = 0;
+    console.openInput("t");
+    if (c.refused) {
+      EXPECT_EQ(failureOf([&] { console.readText(); }), kInputPastEnd);
+      // The reading stopped at the bound, not at the line's end.
+      EXPECT_LE(files.bytes_read, kAbandonedLine + 128 * 1024);
+    } else {
+      EXPECT_EQ(console.readText(3), "LLL");
+      EXPECT_EQ(console.readText(), "next");
+    }
+  }
+}
+
+// A terminating signal that comes during a long read ends the program
+// between two pieces of the file, not once the whole line has been passed.
+TEST(ConsoleSignalTest, ASignalDuringALongReadEndsItBetweenTwoPieces) {
+  struct SignalledPlatform : HeadlessPlatform {
+    bool signalled = false;
+    void waitInput(double deadline, bool for_input, std::vector<Key>& keys) override {
+      if (signalled) throw ProgramExit{128 + 2};
+      HeadlessPlatform::waitInput(deadline, for_input, keys);
+    }
+  } platform;
+  struct SignalAtThirdPiece : MemoryFileSystem {
+    SignalledPlatform* platform = nullptr;
+    int reads = 0;
+    int readFile(const std::string& name, size_t offset, size_t limit,
+                 std::string* contents) override {
+      if (++reads == 3) platform->signalled = true;
+      return MemoryFileSystem::readFile(name, offset, limit, contents);
+    }
+  } files;
+  files.platform = &platform;
+  files.files["t"] = std::string(kAbandonedLine - 10, 'L') + "\r\n";
+  Console console(platform, files);
+  console.openInput("t");
+  EXPECT_THROW(console.readText(), ProgramExit);
+  EXPECT_EQ(files.reads, 3);
 }
 
 // --- Sequential files ---------------------------------------------------------------

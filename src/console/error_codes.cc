@@ -35,6 +35,9 @@ constexpr ErrnoCode kErrnoCodes[] = {
     // A FIFO or a device in place of a data file is refused like a folder of
     // that name: the file is there but is not one the game can use.
     {kNotRegularFile, kPathFileAccess},
+    // Another user's link in place of a file: the file is not one the game
+    // may use.
+    {kForeignLink, kPathFileAccess},
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 // system over another store (browser storage, memory) needs only these four.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <string>
@@ -18,6 +20,10 @@ namespace zarn {
 // block the program or feed it without end.
 inline constexpr int kNotRegularFile = ENODEV;
 
+// The errno for a name that leads through a symbolic link that neither the
+// player nor root owns (see PosixFileSystem): such a link is never followed.
+inline constexpr int kForeignLink = ELOOP;
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -27,7 +33,7 @@ class FileSystem {
   // it. Never reads more than `limit` bytes, whatever the file's size, and
   // never waits. Returns 0, or an errno value: ENOENT when it does not exist,
   // EISDIR for a directory, kNotRegularFile for anything else that is not a
-  // regular file.
+  // regular file, kForeignLink for a link the file system will not follow.
   virtual int readFile(const std::string& name, size_t offset, size_t limit,
                        std::string* contents) = 0;
 
@@ -58,6 +64,15 @@ class FileSystem {
 //
 // readFile opens without blocking and reads regular files only.
 //
+// A symbolic link is followed, by every operation, only when the player
+// (the effective user) or root owns it, and so is every further link it
+// leads through; any other fails with kForeignLink, and neither the link
+// nor the file it names is touched. In a folder that several players may
+// write, another user could otherwise point the table's name at any file
+// of the player's and have the next save overwrite it: the kernel's
+// fs.protected_symlinks refuses such links only in sticky world-writable
+// folders. A player's own link (a table kept elsewhere) works as ever.
+//
 // replaceFile writes "<target>.tmp" beside the target (the one temporary
 // name, reused: a save killed half way leaves at most that file, and the
 // next save replaces it), syncs it and renames it over the target, then
@@ -77,7 +92,10 @@ class FileSystem {
 // file system without flock() leaves the file unlocked rather than fail.
 class PosixFileSystem : public FileSystem {
  public:
-  PosixFileSystem() = default;
+  // For the effective user; the second form names the player whose links
+  // are followed (for tests, which cannot make another user's link).
+  PosixFileSystem();
+  explicit PosixFileSystem(uid_t player);
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
@@ -89,6 +107,12 @@ class PosixFileSystem : public FileSystem {
   void unlockFile() override;
 
  private:
+  // The file `name` stands for (itself, or the end of its links, which must
+  // all be the player's or root's), as a path without a link in its last
+  // part; 0 or an errno value.
+  int resolve(const std::string& name, std::string* target) const;
+
+  uid_t player_;
   int lock_fd_ = -1;
 };
 

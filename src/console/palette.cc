@@ -18,7 +18,7 @@ double linear(int channel) {
 Rgb pcRgb(int pc) { return rgbOf(kPcColors[static_cast<size_t>(pc & 15)]); }
 
 Rgb shownRgb(Contrast contrast, bool background, int pc) {
-  if (contrast == Contrast::kPc) return pcRgb(background ? pc & 7 : pc & 15);
+  if (contrast == Contrast::Pc) return pcRgb(background ? pc & 7 : pc & 15);
   return rgbOf(background ? kHighContrastBackgrounds[static_cast<size_t>(pc & 7)]
                           : kHighContrastForegrounds[static_cast<size_t>(pc & 15)]);
 }

@@ -59,15 +59,15 @@ inline constexpr std::array<std::uint32_t, 8> kHighContrastBackgrounds = {
 };
 
 enum class Contrast {
-  kPc,    // the PC's own colours, the default
-  kHigh,  // the high-contrast palette
+  Pc,    // the PC's own colours, the default
+  High,  // the high-contrast palette
 };
 
 // The PC's own colour 0..15 (taken mod 16).
 Rgb pcRgb(int pc);
 
 // What PC colour `pc` shows as in `contrast`: as a foreground (0..15, taken
-// mod 16) or as a background (0..7, taken mod 8). Under kPc both are the
+// mod 16) or as a background (0..7, taken mod 8). Under Pc both are the
 // PC's own colour.
 Rgb shownRgb(Contrast contrast, bool background, int pc);
 

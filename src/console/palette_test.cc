@@ -57,8 +57,8 @@ TEST(PaletteTest, HighContrastKeepsEveryColoursHue) {
     for (bool background : {false, true}) {
       if (background && pc >= 8) continue;
       SCOPED_TRACE(testing::Message() << pc << (background ? " behind" : " in front"));
-      EXPECT_EQ(shownRgb(Contrast::kPc, background, pc), pcRgb(pc));
-      const Rgb high = shownRgb(Contrast::kHigh, background, pc);
+      EXPECT_EQ(shownRgb(Contrast::Pc, background, pc), pcRgb(pc));
+      const Rgb high = shownRgb(Contrast::High, background, pc);
       EXPECT_NEAR(hueOf(high), hueOf(pcRgb(pc)), 1.0);
       if (pc == 0) {
         EXPECT_EQ(high, (Rgb{0, 0, 0}));
@@ -68,15 +68,15 @@ TEST(PaletteTest, HighContrastKeepsEveryColoursHue) {
   // A colour stays apart from its bright twin, as the pictures' shading
   // and the menu's shadow need.
   for (int pc = 0; pc < 8; ++pc) {
-    EXPECT_GE(contrastRatio(shownRgb(Contrast::kHigh, false, pc),
-                            shownRgb(Contrast::kHigh, false, pc + 8)),
+    EXPECT_GE(contrastRatio(shownRgb(Contrast::High, false, pc),
+                            shownRgb(Contrast::High, false, pc + 8)),
               1.4)
         << pc << " and " << pc + 8;
   }
   // Backgrounds are taken mod 8, foregrounds mod 16.
-  EXPECT_EQ(shownRgb(Contrast::kPc, true, 9), pcRgb(1));
-  EXPECT_EQ(shownRgb(Contrast::kHigh, true, 15), shownRgb(Contrast::kHigh, true, 7));
-  EXPECT_EQ(shownRgb(Contrast::kHigh, false, 17), shownRgb(Contrast::kHigh, false, 1));
+  EXPECT_EQ(shownRgb(Contrast::Pc, true, 9), pcRgb(1));
+  EXPECT_EQ(shownRgb(Contrast::High, true, 15), shownRgb(Contrast::High, true, 7));
+  EXPECT_EQ(shownRgb(Contrast::High, false, 17), shownRgb(Contrast::High, false, 1));
 }
 
 // Every text colour on every background that a whole run draws, in both
@@ -93,11 +93,11 @@ TEST(PaletteTest, HighContrastGivesEveryPairTheGameDrawsFourAndAHalfToOne) {
   for (const auto& [pair, where] : pairs) {
     const auto [fg, bg] = pair;
     const double high =
-        contrastRatio(shownRgb(Contrast::kHigh, false, fg), shownRgb(Contrast::kHigh, true, bg));
+        contrastRatio(shownRgb(Contrast::High, false, fg), shownRgb(Contrast::High, true, bg));
     EXPECT_GE(high, 4.5) << fg << " on " << bg << ", first at " << where;
     // A 256-colour terminal's nearest entries keep it too.
-    const double cube = contrastRatio(paletteRgb(nearestPaletteIndex(Contrast::kHigh, false, fg)),
-                                      paletteRgb(nearestPaletteIndex(Contrast::kHigh, true, bg)));
+    const double cube = contrastRatio(paletteRgb(nearestPaletteIndex(Contrast::High, false, fg)),
+                                      paletteRgb(nearestPaletteIndex(Contrast::High, true, bg)));
     EXPECT_GE(cube, 4.5) << fg << " on " << bg << " in the cube";
     if (contrastRatio(pcRgb(fg), pcRgb(bg)) < 4.5) short_on_the_pc.insert(pair);
   }

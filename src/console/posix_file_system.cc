@@ -1,6 +1,7 @@
 #include "console/posix_file_system.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <linux/falloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr auto kLockWait = std::chrono::seconds(5);
 constexpr auto kLockRetry = std::chrono::milliseconds(10);
+// As many links in a row as the kernel follows.
+constexpr int kMostLinks = 40;
 
 // The folder that holds `name`, for the folder sync.
 std::string folderOf(const std::string& name) {
@@ -35,17 +38,19 @@ int typeError(const struct stat& st) {
   return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
 }
 
-// Opens `name` only if it is a regular file. The type is looked at before
-// the open, so a device is never opened at all, and again after it, in case
-// the name changed in between; O_NONBLOCK keeps a FIFO that slipped in
-// from waiting for a writer. Returns the descriptor, or -1 with *err set.
-int openRegular(const std::string& name, int flags, struct stat* st, int* err) {
-  if (::stat(name.c_str(), st) != 0) {
+// Opens `path`, a name that resolve() gave, only if it is a regular file.
+// The type is looked at before the open, so a device is never opened at
+// all, and again after it, in case the name changed in between; a link
+// put in its place meanwhile is not followed, and O_NONBLOCK keeps a FIFO
+// that slipped in from waiting for a writer. Returns the descriptor, or -1
+// with *err set.
+int openRegular(const std::string& path, int flags, struct stat* st, int* err) {
+  if (::lstat(path.c_str(), st) != 0) {
     *err = errno;
     return -1;
   }
-  if ((*err = typeError(*st)) != 0) return -1;
-  int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if ((*err = S_ISLNK(st->st_mode) ? kForeignLink : typeError(*st)) != 0) return -1;
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     *err = errno;
     return -1;
@@ -95,19 +100,6 @@ int writeAll(int fd, std::string_view data) {
     }
     data.remove_prefix(static_cast<size_t>(n));
   }
-  return 0;
-}
-
-// The file a name stands for: itself, or for a symbolic link the file at the
-// end of the chain.
-int resolveTarget(const std::string& name, std::string* target) {
-  struct stat st;
-  *target = name;
-  if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
-  char* real = ::realpath(name.c_str(), nullptr);
-  if (real == nullptr) return errno;
-  *target = real;
-  std::free(real);
   return 0;
 }
 
@@ -180,14 +172,48 @@ int rewriteTarget(const std::string& target, std::string_view contents) {
 
 }  // namespace
 
+PosixFileSystem::PosixFileSystem() : PosixFileSystem(::geteuid()) {}
+
+PosixFileSystem::PosixFileSystem(uid_t player) : player_(player) {}
+
 PosixFileSystem::~PosixFileSystem() { unlockFile(); }
+
+int PosixFileSystem::resolve(const std::string& name, std::string* target) const {
+  *target = name;
+  std::string path = name;
+  for (int hop = 0;; ++hop) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+      // A name that is not there is the caller's to report; a link that
+      // leads nowhere is reported here.
+      return hop == 0 ? 0 : errno;
+    }
+    if (!S_ISLNK(st.st_mode)) break;
+    if (st.st_uid != player_ && st.st_uid != 0) return kForeignLink;
+    if (hop == kMostLinks) return ELOOP;
+    char dest[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), dest, sizeof dest);
+    if (n < 0) return errno;
+    if (static_cast<size_t>(n) == sizeof dest) return ENAMETOOLONG;
+    path = dest[0] == '/' ? std::string(dest, static_cast<size_t>(n))
+                          : folderOf(path) + "/" + std::string(dest, static_cast<size_t>(n));
+  }
+  if (path == name) return 0;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return errno;
+  *target = real;
+  std::free(real);
+  return 0;
+}
 
 int PosixFileSystem::readFile(const std::string& name, size_t offset, size_t limit,
                               std::string* contents) {
   contents->clear();
+  std::string target;
+  if (int err = resolve(name, &target)) return err;
   struct stat st;
   int err = 0;
-  int fd = openRegular(name, O_RDONLY, &st, &err);
+  int fd = openRegular(target, O_RDONLY, &st, &err);
   if (fd < 0) return err;
   const size_t size = static_cast<size_t>(std::max<off_t>(st.st_size, 0));
   contents->resize(offset < size ? std::min(limit, size - offset) : 0);
@@ -210,7 +236,7 @@ int PosixFileSystem::readFile(const std::string& name, size_t offset, size_t lim
 
 int PosixFileSystem::replaceFile(const std::string& name, std::string_view contents) {
   std::string target;
-  if (int err = resolveTarget(name, &target)) return err;
+  if (int err = resolve(name, &target)) return err;
 
   // The old file must be one we may write: rename() alone would replace a
   // read-only file or a directory's entry quietly, even for root.
@@ -267,9 +293,11 @@ int PosixFileSystem::lockFile(const std::string& name) {
   unlockFile();
   const auto give_up = std::chrono::steady_clock::now() + kLockWait;
   for (;;) {
+    std::string target;
+    if (int err = resolve(name, &target)) return err;
     struct stat held;
     int err = 0;
-    int fd = openRegular(name, O_RDONLY, &held, &err);
+    int fd = openRegular(target, O_RDONLY, &held, &err);
     if (fd < 0) return err;
     int locked;
     while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK &&
@@ -286,7 +314,8 @@ int PosixFileSystem::lockFile(const std::string& name) {
     // A save that held the lock meanwhile has renamed a new file into the
     // name: the lock must be on that one.
     struct stat now;
-    if (::stat(name.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+    if (::stat(target.c_str(), &now) == 0 && now.st_dev == held.st_dev &&
+        now.st_ino == held.st_ino) {
       lock_fd_ = fd;
       return 0;
     }

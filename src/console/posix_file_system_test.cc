@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,78 @@ TEST_F(PosixFileSystemTest, ALinkedTableIsReplacedWhereItLives) {
   EXPECT_EQ(get(target), "new");
   EXPECT_EQ(entries(shared), 1);
   EXPECT_EQ(entries(dir + "/player"), 1);
+}
+
+// In a folder that several players may write, a link under the table's
+// name could be another user's trap, pointing at any file the player may
+// write. Only links that the player or root owns are followed; another's is
+// refused by every operation, and neither it nor what it names changes.
+// Root can give each link a real owner; anyone else owns the links it
+// makes, and sees them as another user's by playing as someone else.
+TEST_F(PosixFileSystemTest, FollowsOnlyLinksOfThePlayerOrRoot) {
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kPlayer = 4242, kOther = 4343;
+  enum class Owner { Player, Root, Other };
+  const struct {
+    const char* what;
+    std::vector<Owner> chain;  // the owners of the links, the name's first
+    bool followed;
+  } cases[] = {
+      {"the player's link", {Owner::Player}, true},
+      {"root's link", {Owner::Root}, true},
+      {"another user's link", {Owner::Other}, false},
+      {"the player's link to another user's link", {Owner::Player, Owner::Other}, false},
+      {"the player's link to root's link", {Owner::Player, Owner::Root}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Without root, a link is the maker's own, so only the first owner of a
+    // chain can be chosen, by who plays.
+    const bool one_owner = c.chain.size() == 1;
+    if (!root && (!one_owner || c.chain[0] == Owner::Root)) {
+      std::printf("[ SKIPPED  ] %s: needs root to give links other owners\n", c.what);
+      continue;
+    }
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/kept");
+    const std::string target = dir + "/kept/table";
+    put("old", target);
+    // highscor.sys -> link1 -> ... -> kept/table
+    std::vector<std::string> links = {path};
+    for (size_t i = 1; i < c.chain.size(); ++i) links.push_back(dir + "/link" + std::to_string(i));
+    for (size_t i = 0; i < links.size(); ++i) {
+      const std::string to = i + 1 < links.size() ? links[i + 1] : target;
+      fs::create_symlink(to, links[i]);
+      if (root) {
+        const uid_t owner = c.chain[i] == Owner::Player  ? kPlayer
+                            : c.chain[i] == Owner::Other ? kOther
+                                                         : 0;
+        ASSERT_EQ(::lchown(links[i].c_str(), owner, owner), 0);
+      }
+    }
+    const uid_t me = ::geteuid();
+    PosixFileSystem as_player(root ? kPlayer : c.chain[0] == Owner::Player ? me : me + 1);
+    std::string out;
+    if (c.followed) {
+      EXPECT_EQ(as_player.readFile(path, 0, 100, &out), 0);
+      EXPECT_EQ(out, "old");
+      EXPECT_EQ(as_player.lockFile(path), 0);
+      as_player.unlockFile();
+      EXPECT_EQ(as_player.replaceFile(path, "new"), 0);
+      EXPECT_EQ(get(target), "new");
+    } else {
+      EXPECT_EQ(as_player.readFile(path, 0, 100, &out), kForeignLink);
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(as_player.lockFile(path), kForeignLink);
+      EXPECT_EQ(as_player.replaceFile(path, "new"), kForeignLink);
+      EXPECT_EQ(get(target), "old");
+    }
+    for (size_t i = 0; i < links.size(); ++i) {
+      EXPECT_TRUE(fs::is_symlink(links[i]));
+      EXPECT_EQ(fs::read_symlink(links[i]), i + 1 < links.size() ? links[i + 1] : target);
+    }
+    EXPECT_EQ(entries(dir + "/kept"), 1);
+  }
 }
 
 TEST_F(PosixFileSystemTest, ATableWhoseFolderRefusesTheTemporaryFileIsRewrittenInPlace) {

@@ -84,7 +84,7 @@ CycleEnd finishAllAnswered(App& app) {
                  "                           Press any key to continue... "});
   pollUntilKey(c);  // any key, Q included
   c.setColor(1, 0);
-  return CycleEnd::kResults;
+  return CycleEnd::Results;
 }
 
 }  // namespace zarn

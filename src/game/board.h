@@ -15,7 +15,7 @@ void drawBoard(App& app);
 // Status area, countdown marks, reseeding, the pick, the heading, then the
 // question itself; or the congratulations box once all 100 were asked.
 CycleEnd beginQuestion(App& app);
-// The rising sweep and the congratulations box; returns kResults after a key.
+// The rising sweep and the congratulations box; returns CycleEnd::Results after a key.
 CycleEnd finishAllAnswered(App& app);
 
 }  // namespace zarn

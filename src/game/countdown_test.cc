@@ -158,7 +158,7 @@ TEST_P(LateTickTest, RunsBeforeTheOutcome) {
   const CycleEnd end =
       param.correct_key ? answerCorrect(app) : answerMissed(app, OutcomeKind::Incorrect);
 
-  EXPECT_EQ(end, CycleEnd::kNextQuestion);
+  EXPECT_EQ(end, CycleEnd::NextQuestion);
   EXPECT_EQ(g.tick_count, param.ticks_before + 1);
   EXPECT_EQ(g.score, param.score);
   EXPECT_EQ(g.question_number, 2);

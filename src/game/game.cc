@@ -10,12 +10,12 @@ void startGame(App& app) {
   // One cycle per question; the outcome of each says whether another follows.
   for (;;) {
     switch (beginQuestion(app)) {
-      case CycleEnd::kNextQuestion:
+      case CycleEnd::NextQuestion:
         break;
-      case CycleEnd::kResults:
+      case CycleEnd::Results:
         showResultsScreen(app);
         return;
-      case CycleEnd::kMenu:
+      case CycleEnd::Menu:
         return;
     }
   }

@@ -13,9 +13,9 @@ namespace zarn {
 
 // How a question cycle ended.
 enum class CycleEnd {
-  kNextQuestion,  // the box was passed: the next cycle begins
-  kResults,       // the game is over: the results screen follows
-  kMenu,          // Q during the answer wait: back to the main menu
+  NextQuestion,  // the box was passed: the next cycle begins
+  Results,       // the game is over: the results screen follows
+  Menu,          // Q during the answer wait: back to the main menu
 };
 
 // Called by the menu's play choice after the screen was cleared. Plays one

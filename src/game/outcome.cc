@@ -70,8 +70,8 @@ CycleEnd answerMissed(App& app, OutcomeKind kind) {
   c.printLine(bannerOf(kind));
   g.free_misses -= 1;
   if (g.free_misses == 0) {
-    c.show();                   // the results screen clears it at once
-    return CycleEnd::kResults;  // no box: the board stays
+    c.show();                  // the results screen clears it at once
+    return CycleEnd::Results;  // no box: the board stays
   }
   return awaitContinue(app);
 }
@@ -86,7 +86,7 @@ CycleEnd awaitContinue(App& app) {
   if (key == "q" || key == "Q") c.endProgram();  // the screen stays as it is
 
   for (int row = 6; row <= 21; ++row) printAt(c, row, 2, std::string(77, ' '));
-  return CycleEnd::kNextQuestion;
+  return CycleEnd::NextQuestion;
 }
 
 }  // namespace zarn

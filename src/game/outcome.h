@@ -15,7 +15,7 @@ enum class OutcomeKind { Incorrect, TimeExpired };
 CycleEnd answerCorrect(App& app);
 CycleEnd answerMissed(App& app, OutcomeKind kind);
 // The "Press Any Key..." box; Q ends the program (ProgramExit), any other key
-// clears rows 6 to 21 and returns kNextQuestion.
+// clears rows 6 to 21 and returns CycleEnd::NextQuestion.
 CycleEnd awaitContinue(App& app);
 
 }  // namespace zarn

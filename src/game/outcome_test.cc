@@ -178,7 +178,7 @@ TEST(OutcomeTest, TheBoxClearsThePlayAreaOnly) {
   c.setColor(12, 0);
   for (int row = 6; row <= 22; ++row) printAt(c, row, 2, std::string(77, '#'));
   game.platform.typeWhenWaiting(" ");
-  EXPECT_EQ(awaitContinue(game.app), CycleEnd::kNextQuestion);
+  EXPECT_EQ(awaitContinue(game.app), CycleEnd::NextQuestion);
 
   const Screen& s = c.screen();
   for (int row = 6; row <= 21; ++row) {
@@ -239,7 +239,7 @@ TEST(OutcomeSoundTest, RisingSweepAndTheCongratulationsBox) {
   ScriptedGame game;
   drawBoard(game.app);
   game.congratulation_keys = {"Q"};  // any key continues, Q included
-  EXPECT_EQ(finishAllAnswered(game.app), CycleEnd::kResults);
+  EXPECT_EQ(finishAllAnswered(game.app), CycleEnd::Results);
   const auto& tones = game.platform.tones();
   ASSERT_EQ(tones.size(), 382u);
   for (size_t i = 0; i < 381; ++i) {

@@ -30,7 +30,7 @@ CycleEnd awaitAnswer(App& app) {
     if (g.time_expired) return answerMissed(app, OutcomeKind::TimeExpired);
     const Key key = c.pollKey();
     if (g.time_expired) return answerMissed(app, OutcomeKind::TimeExpired);
-    if (key == "q" || key == "Q") return CycleEnd::kMenu;
+    if (key == "q" || key == "Q") return CycleEnd::Menu;
     if (key == correct) return answerCorrect(app);
     if (key == "1" || key == "2" || key == "3" || key == "4") {
       return answerMissed(app, OutcomeKind::Incorrect);

@@ -82,7 +82,8 @@ TEST_F(TableFileTest, ReadingRules) {
 TEST_F(TableFileTest, ALongNameLineIsCutToWhatTheTableShows) {
   static_assert(kKeptNameLength == kShownNameLength);
   std::vector<TableRow> rows = standardRows();
-  const std::string long_name = "  " + std::string(1 << 20, 'W') + ", the end";
+  // Long, but within what a line may be (past kAbandonedLine it is 62).
+  const std::string long_name = "  " + std::string(kAbandonedLine / 2, 'W') + ", the end";
   rows[3].name = long_name;
   files.files[kHighScoreFile] = tableFile(rows);
   HighScoreTable table = readHighScoreFile(console);

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   }
   std::string error;
   std::unique_ptr<zarn::TerminalPlatform> terminal = zarn::TerminalPlatform::open(
-      &error, parsed.options->high_contrast ? zarn::Contrast::kHigh : zarn::Contrast::kPc);
+      &error, parsed.options->high_contrast ? zarn::Contrast::High : zarn::Contrast::Pc);
   if (!terminal) {
     std::fprintf(stderr, "zarnovelle: %s\n", error.c_str());
     return 1;

@@ -63,27 +63,27 @@ inline void fillFixtureBank(QuestionBank& bank) {
 // seconds after the countdown was armed with `after_tick` ticks passed
 // (after_tick 0 counts from the prompt).
 struct Answer {
-  enum Kind {
-    kCorrect,  // the digit of the correct answer's position
-    kWrong,    // the digit of the second answer's position
-    kKeys,     // `keys` alone
+  enum class Kind {
+    Correct,  // the digit of the correct answer's position
+    Wrong,    // the digit of the second answer's position
+    Keys,     // `keys` alone
   };
-  Kind kind = kCorrect;
+  Kind kind = Kind::Correct;
   int after_tick = 0;
   double delay = 0.5;
   std::vector<Key> keys;
 
   static Answer correct(int after_tick = 0, double delay = 0.5) {
-    return Answer{kCorrect, after_tick, delay, {}};
+    return Answer{Kind::Correct, after_tick, delay, {}};
   }
   static Answer wrong(int after_tick = 0, double delay = 0.5) {
-    return Answer{kWrong, after_tick, delay, {}};
+    return Answer{Kind::Wrong, after_tick, delay, {}};
   }
   static Answer press(std::vector<Key> keys, int after_tick = 0, double delay = 0.5) {
-    return Answer{kKeys, after_tick, delay, std::move(keys)};
+    return Answer{Kind::Keys, after_tick, delay, std::move(keys)};
   }
   // No key at all: the countdown runs out.
-  static Answer none() { return Answer{kKeys, 0, 0, {}}; }
+  static Answer none() { return Answer{Kind::Keys, 0, 0, {}}; }
 };
 
 // The answer wait about to sleep: at the prompt, and after every tick.
@@ -210,10 +210,10 @@ class ScriptedGame {
     }
     if (scheduled_ || g.tick_count != static_cast<float>(current_plan_.after_tick)) return;
     scheduled_ = true;
-    std::vector<Key> keys = current_plan_.keys;  // empty for kCorrect and kWrong
+    std::vector<Key> keys = current_plan_.keys;  // empty for Correct and Wrong
     auto digit = [](float position) { return Key(1, static_cast<char>('0' + position)); };
-    if (current_plan_.kind == Answer::kCorrect) keys.push_back(digit(g.answer_positions[0]));
-    if (current_plan_.kind == Answer::kWrong) keys.push_back(digit(g.answer_positions[1]));
+    if (current_plan_.kind == Answer::Kind::Correct) keys.push_back(digit(g.answer_positions[0]));
+    if (current_plan_.kind == Answer::Kind::Wrong) keys.push_back(digit(g.answer_positions[1]));
     if (!keys.empty()) platform.pressWhenWaiting(std::move(keys), current_plan_.delay);
   }
 

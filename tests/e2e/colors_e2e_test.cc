@@ -33,25 +33,25 @@ struct Mode {
 const Mode kModes[] = {
     // tmux passes direct colour on to a terminal with its RGB feature, and
     // COLORTERM comes from that terminal.
-    {"direct colour", {"TERM=tmux-256color", "COLORTERM=truecolor"}, SentColor::kRgb},
-    {"256 colours", {"TERM=tmux-256color"}, SentColor::kIndexed},
+    {"direct colour", {"TERM=tmux-256color", "COLORTERM=truecolor"}, SentColor::Kind::Rgb},
+    {"256 colours", {"TERM=tmux-256color"}, SentColor::Kind::Indexed},
     {"ZARN_COLORS=16",
      {"TERM=tmux-256color", "COLORTERM=truecolor", "ZARN_COLORS=16"},
-     SentColor::kAnsi},
+     SentColor::Kind::Ansi},
     {"ZARN_COLORS=256",
      {"TERM=tmux-256color", "COLORTERM=24bit", "ZARN_COLORS=256"},
-     SentColor::kIndexed},
+     SentColor::Kind::Indexed},
 };
 
 // PC colour `pc` as `kind` sends it.
 SentColor sent(SentColor::Kind kind, int pc, int rgb) {
   switch (kind) {
-    case SentColor::kRgb:
+    case SentColor::Kind::Rgb:
       return {kind, rgb};
-    case SentColor::kIndexed:
+    case SentColor::Kind::Indexed:
       return {kind, kPcPaletteIndex[pc]};
     default:
-      return {SentColor::kAnsi, kAnsiOfPc[pc]};
+      return {SentColor::Kind::Ansi, kAnsiOfPc[pc]};
   }
 }
 
@@ -81,8 +81,8 @@ void expectNoDefaultColors(const TermScreen& t) {
   for (int row = 1; row <= t.rows(); ++row) {
     for (int col = 1; col <= t.cols(); ++col) {
       const TermCell& c = t.at(row, col);
-      const bool fg_default = c.ch != U' ' && c.fg_sent.kind == SentColor::kDefault;
-      if ((fg_default || c.bg_sent.kind == SentColor::kDefault) && ++defaults <= 3) {
+      const bool fg_default = c.ch != U' ' && c.fg_sent.kind == SentColor::Kind::Default;
+      if ((fg_default || c.bg_sent.kind == SentColor::Kind::Default) && ++defaults <= 3) {
         ADD_FAILURE() << "default colours at " << row << "," << col;
       }
     }

@@ -1,6 +1,7 @@
 // The game's files on a real disk, with the real program: data files that
 // are not regular files or are huge, two players saving in one folder at
-// once, saves killed half way, and a table that is a symbolic link.
+// once, saves killed half way, and a table that is a symbolic link, the
+// player's own or another user's.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -188,24 +190,24 @@ long peakKilobytes(pid_t pid) {
 // blocks nor eats memory; it shows the error screen with 75 (a file it may
 // not use) or, for a huge image with a good header, the title.
 TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
-  enum class Kind { kShipped, kFifo, kZero, kHuge, kOneLine };
+  enum class Kind { Shipped, Fifo, Zero, Huge, OneLine };
   const struct {
     const char* what;
     const char* name;
     Kind kind;
     bool viewer;  // reached through the menu's table viewer
   } cases[] = {
-      {"the shipped title, for its memory", "001.scr", Kind::kShipped, false},
-      {"FIFO setting", "monitor.dat", Kind::kFifo, false},
-      {"/dev/zero setting", "monitor.dat", Kind::kZero, false},
-      {"FIFO title", "001.scr", Kind::kFifo, false},
-      {"/dev/zero title", "001.scr", Kind::kZero, false},
-      {"100 MB title", "001.scr", Kind::kHuge, false},
-      {"FIFO table", "highscor.sys", Kind::kFifo, true},
-      {"/dev/zero table", "highscor.sys", Kind::kZero, true},
-      // A name line of 1 GiB without a line end: cut, the rest passed over,
-      // and the table ends inside its first row.
-      {"1 GiB table of one line", "highscor.sys", Kind::kOneLine, true},
+      {"the shipped title, for its memory", "001.scr", Kind::Shipped, false},
+      {"FIFO setting", "monitor.dat", Kind::Fifo, false},
+      {"/dev/zero setting", "monitor.dat", Kind::Zero, false},
+      {"FIFO title", "001.scr", Kind::Fifo, false},
+      {"/dev/zero title", "001.scr", Kind::Zero, false},
+      {"100 MB title", "001.scr", Kind::Huge, false},
+      {"FIFO table", "highscor.sys", Kind::Fifo, true},
+      {"/dev/zero table", "highscor.sys", Kind::Zero, true},
+      // A name line of 8 GiB without a line end: abandoned at its first
+      // megabyte, at once, rather than passed over for many seconds.
+      {"8 GiB table of one line", "highscor.sys", Kind::OneLine, true},
   };
   long shipped_peak = 0;
   for (const auto& c : cases) {
@@ -213,15 +215,15 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
     RunFolder folder(dataFiles());
     ASSERT_TRUE(folder.ok());
     const std::string path = folder.options().working_dir + "/" + c.name;
-    if (c.kind == Kind::kFifo || c.kind == Kind::kZero) fs::remove(path);
-    if (c.kind == Kind::kFifo) {
+    if (c.kind == Kind::Fifo || c.kind == Kind::Zero) fs::remove(path);
+    if (c.kind == Kind::Fifo) {
       ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     }
-    if (c.kind == Kind::kZero) fs::create_symlink("/dev/zero", path);
-    if (c.kind == Kind::kHuge) fs::resize_file(path, 100 << 20);  // sparse
-    if (c.kind == Kind::kOneLine) {
+    if (c.kind == Kind::Zero) fs::create_symlink("/dev/zero", path);
+    if (c.kind == Kind::Huge) fs::resize_file(path, 100 << 20);  // sparse
+    if (c.kind == Kind::OneLine) {
       fs::resize_file(path, 0);
-      fs::resize_file(path, std::uintmax_t{1} << 30);
+      fs::resize_file(path, std::uintmax_t{8} << 30);
     }
     TmuxSession s({kProgram}, folder.options());
     ASSERT_TRUE(s.ok()) << s.error();
@@ -231,11 +233,11 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
       ASSERT_TRUE(s.waitForText("(H)ighscores")) << s.screen().text();
       s.sendText("h");
     }
-    if (c.kind == Kind::kShipped || c.kind == Kind::kHuge) {
+    if (c.kind == Kind::Shipped || c.kind == Kind::Huge) {
       ASSERT_TRUE(s.waitForText(kTitleText, 2)) << s.screen().text();
       const long peak = peakKilobytes(s.programPid());
       EXPECT_GT(peak, 0);
-      if (c.kind == Kind::kShipped) shipped_peak = peak;
+      if (c.kind == Kind::Shipped) shipped_peak = peak;
       // The huge file costs what the shipped one does, give or take what the
       // sound device's opening meanwhile costs (several MB under a
       // sanitizer); reading it whole would cost 100 MB more. A sanitizer
@@ -247,11 +249,11 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
       s.sendText(" ");
       ASSERT_TRUE(s.waitForText("(Q)uit to DOS")) << s.screen().text();
       s.sendText("q");
-    } else if (c.kind == Kind::kOneLine) {
-      ASSERT_TRUE(s.waitForText("Error:  62", 30)) << s.screen().text();
+    } else if (c.kind == Kind::OneLine) {
+      ASSERT_TRUE(s.waitForText("Error:  62", 5)) << s.screen().text();
       const long peak = peakKilobytes(s.programPid());
-      // Reading it whole took 1 GB. A sanitizer build's floor moves more
-      // with the sound device, as above.
+      // Reading it whole took 8 GB, and passing over it 20 s. A sanitizer
+      // build's floor moves more with the sound device, as above.
 #if defined(__SANITIZE_ADDRESS__)
       EXPECT_LT(peak, shipped_peak + 10 * 1024);
 #else
@@ -263,6 +265,51 @@ TEST(FilesE2e, OddDataFilesEndOnTheErrorScreenOrShowTheTitleAtOnce) {
     EXPECT_EQ(s.waitExit(2), 0);
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
   }
+}
+
+// The link attack on a shared folder: another user (nobody) makes the
+// table's name a link to a file of root's, twenty lines that read as a
+// table, in a folder only root may enter. Root's game refuses the link with
+// 75 as soon as it reads the table, and the file and the link stay as they
+// were.
+TEST(FilesE2e, AnotherUsersLinkInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make a link that another user owns";
+  RunFolder folder(dataFiles());
+  ASSERT_TRUE(folder.ok());
+  TmuxOptions options = folder.options();
+  const std::string top = options.working_dir;
+  const std::string shared = top + "/shared", secret = top + "/secret";
+  fs::create_directory(shared);
+  ::chmod(shared.c_str(), 02775);
+  for (const char* name : kDataFiles) {
+    if (std::string(name) != kHighScoreFile) fs::rename(top + "/" + name, shared + "/" + name);
+  }
+  options.working_dir = shared;
+  fs::create_directory(secret);
+  ::chmod(secret.c_str(), 0700);
+  folder.write("secret/file", kLowTable);
+  ::chmod((secret + "/file").c_str(), 0600);
+  const std::string link = shared + "/" + kHighScoreFile;
+  fs::create_symlink(secret + "/file", link);
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+
+  TmuxSession s({kProgram}, options);
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_TRUE(s.waitForText(kTitleText)) << s.screen().text();
+  s.sendText(" ");
+  ASSERT_TRUE(s.waitForText("(H)ighscores")) << s.screen().text();
+  s.sendText("h");
+  ASSERT_TRUE(s.waitForText("Error:  75", 2)) << s.screen().text();
+  EXPECT_EQ(s.waitExit(2), 0);
+
+  EXPECT_EQ(folder.read("secret/file"), kLowTable);
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(fs::read_symlink(link), secret + "/file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(secret), {}), 1);
 }
 
 }  // namespace

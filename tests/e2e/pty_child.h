@@ -86,6 +86,24 @@ class PtyChild {
     return total;
   }
 
+  // Waits up to `seconds` for the child to end without reading what it
+  // writes; its exit status (128 + signal when killed), or -1 when it is
+  // still there.
+  int waitWithoutReading(double seconds) {
+    const auto end = Clock::now() + toDuration(seconds);
+    for (;;) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        waited_ = true;
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+        return -1;
+      }
+      if (Clock::now() > end) return -1;
+      usleep(2000);
+    }
+  }
+
   // Waits for the child; its exit status (128 + signal when killed) and
   // its resource use.
   int wait(struct rusage* usage) {

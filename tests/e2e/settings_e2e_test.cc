@@ -66,11 +66,11 @@ struct Mode {
 
 // What PC colour `pc` is sent as in high contrast.
 SentColor highContrast(SentColor::Kind kind, bool background, int pc) {
-  if (kind == SentColor::kRgb) {
-    const Rgb c = shownRgb(Contrast::kHigh, background, pc);
+  if (kind == SentColor::Kind::Rgb) {
+    const Rgb c = shownRgb(Contrast::High, background, pc);
     return {kind, c.r << 16 | c.g << 8 | c.b};
   }
-  return {kind, nearestPaletteIndex(Contrast::kHigh, background, pc)};
+  return {kind, nearestPaletteIndex(Contrast::High, background, pc)};
 }
 
 // Every cell of `high` against the same cell of `pc` (the same screen in
@@ -102,8 +102,8 @@ void expectHighContrast(const TermScreen& pc, const TermScreen& high, SentColor:
 // --contrast high, each screen compared once both show it whole.
 TEST(SettingsE2e, HighContrastCellByCellInDirectColourAndTheCube) {
   const Mode modes[] = {
-      {"direct colour", {"TERM=tmux-256color", "COLORTERM=truecolor"}, SentColor::kRgb},
-      {"256 colours", {"TERM=tmux-256color"}, SentColor::kIndexed},
+      {"direct colour", {"TERM=tmux-256color", "COLORTERM=truecolor"}, SentColor::Kind::Rgb},
+      {"256 colours", {"TERM=tmux-256color"}, SentColor::Kind::Indexed},
   };
   for (const Mode& mode : modes) {
     SCOPED_TRACE(mode.name);

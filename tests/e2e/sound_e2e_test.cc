@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "console/audio/synth.h"
-#include "console/audio/test_sound_server.h"
-#include "console/audio/wave_analysis.h"
 #include "run_folder.h"
 #include "testing/data_files_test_support.h"
+#include "testing/sound_server_test_support.h"
+#include "testing/wave_analysis_test_support.h"
 #include "tmux_harness.h"
 
 namespace zarn::e2e {

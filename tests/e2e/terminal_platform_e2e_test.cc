@@ -118,6 +118,21 @@ TEST(TerminalPlatformE2e, ShowsEveryGlyphAndEveryColorPair) {
   }
 }
 
+// A fresh system's first run has no locale at all, or the plain C one: a
+// locale the player did not ask for gives way to UTF-8, and the glyphs show
+// as themselves. (LC_ALL=C, asked for on purpose, keeps the fallback below.)
+TEST(TerminalPlatformE2e, WithoutALocaleAskedForTheGlyphsShowAsThemselves) {
+  for (const char* setting : {"", "LANG=C", "LC_CTYPE=POSIX"}) {
+    SCOPED_TRACE(*setting != '\0' ? setting : "nothing set");
+    std::vector<std::string> env = {
+        "-u", "LANG", "-u", "LC_ALL", "-u", "LC_CTYPE", "TERM=tmux-256color"};
+    if (*setting != '\0') env.push_back(setting);
+    Started p(withEnv(env));
+    startAndWait(p.session);
+    expectGlyphTable(p.session.screen());
+  }
+}
+
 // Without a UTF-8 locale nothing may come out as garbage: box drawing goes
 // through the terminal's line-drawing set, the rest is plain ASCII.
 TEST(TerminalPlatformE2e, FallsBackToLineDrawingAndAsciiOutsideUtf8) {
@@ -382,7 +397,6 @@ TEST(TerminalPlatformE2e, EveryTerminatingSignalRestoresTheTerminalAndEndsByIt) 
       {SIGUSR1, true},
       {SIGUSR2, true},
       {SIGALRM, true},
-      {SIGXFSZ, true},
       {SIGXCPU, true},
       {SIGVTALRM, true},
       {SIGPROF, true},

@@ -37,13 +37,13 @@ inline constexpr int kDefaultColor = -1;
 
 // A colour as the terminal received it.
 struct SentColor {
-  enum Kind {
-    kDefault,  // no colour code in effect
-    kAnsi,     // SGR 30-37, 90-97 (40-47, 100-107): value 0..15 in ANSI order
-    kIndexed,  // SGR 38;5;N (48;5;N): value N
-    kRgb,      // SGR 38;2;R;G;B (48;2;R;G;B): value 0xRRGGBB
+  enum class Kind {
+    Default,  // no colour code in effect
+    Ansi,     // SGR 30-37, 90-97 (40-47, 100-107): value 0..15 in ANSI order
+    Indexed,  // SGR 38;5;N (48;5;N): value N
+    Rgb,      // SGR 38;2;R;G;B (48;2;R;G;B): value 0xRRGGBB
   };
-  Kind kind = kDefault;
+  Kind kind = Kind::Default;
   int value = 0;
   bool operator==(const SentColor&) const = default;
 };

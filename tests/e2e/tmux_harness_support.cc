@@ -97,17 +97,17 @@ char32_t lineDrawing(char32_t c) {
 // The PC colour a colour code stands for, or kOtherColor.
 int pcOfSent(const SentColor& c) {
   switch (c.kind) {
-    case SentColor::kDefault:
+    case SentColor::Kind::Default:
       return kDefaultColor;
-    case SentColor::kAnsi:
+    case SentColor::Kind::Ansi:
       return pcOfAnsi(c.value);
-    case SentColor::kIndexed:
+    case SentColor::Kind::Indexed:
       if (c.value < 16) return pcOfAnsi(c.value);
       for (int pc = 0; pc < 16; ++pc) {
         if (kPcPaletteIndex[pc] == c.value) return pc;
       }
       return kOtherColor;
-    case SentColor::kRgb:
+    case SentColor::Kind::Rgb:
       for (int pc = 0; pc < 16; ++pc) {
         if (kPcRgb[pc] == c.value) return pc;
       }
@@ -156,24 +156,24 @@ void applySgr(std::string_view params, SgrState& s) {
     } else if (c == 27) {
       s.reverse = false;
     } else if (c >= 30 && c <= 37) {
-      s.fg = {SentColor::kAnsi, c - 30};
+      s.fg = {SentColor::Kind::Ansi, c - 30};
     } else if (c >= 90 && c <= 97) {
-      s.fg = {SentColor::kAnsi, c - 90 + 8};
+      s.fg = {SentColor::Kind::Ansi, c - 90 + 8};
     } else if (c == 39) {
       s.fg = {};
     } else if (c >= 40 && c <= 47) {
-      s.bg = {SentColor::kAnsi, c - 40};
+      s.bg = {SentColor::Kind::Ansi, c - 40};
     } else if (c >= 100 && c <= 107) {
-      s.bg = {SentColor::kAnsi, c - 100 + 8};
+      s.bg = {SentColor::Kind::Ansi, c - 100 + 8};
     } else if (c == 49) {
       s.bg = {};
     } else if (c == 38 || c == 48) {
-      SentColor color{SentColor::kIndexed, -1};
+      SentColor color{SentColor::Kind::Indexed, -1};
       if (i + 2 < codes.size() && codes[i + 1] == 5) {
         color.value = codes[i + 2];
         i += 2;
       } else if (i + 4 < codes.size() && codes[i + 1] == 2) {
-        color = {SentColor::kRgb, codes[i + 2] << 16 | codes[i + 3] << 8 | codes[i + 4]};
+        color = {SentColor::Kind::Rgb, codes[i + 2] << 16 | codes[i + 3] << 8 | codes[i + 4]};
         i += 4;
       }
       (c == 38 ? s.fg : s.bg) = color;
@@ -253,8 +253,9 @@ std::string trimRight(std::string s) {
 void PrintTo(const SentColor& color, std::ostream* os) {
   static const char* const kKinds[] = {"default", "ANSI", "palette", "RGB"};
   char value[16];
-  std::snprintf(value, sizeof value, color.kind == SentColor::kRgb ? "#%06X" : "%d", color.value);
-  *os << kKinds[color.kind] << " " << value;
+  std::snprintf(value, sizeof value, color.kind == SentColor::Kind::Rgb ? "#%06X" : "%d",
+                color.value);
+  *os << kKinds[static_cast<int>(color.kind)] << " " << value;
 }
 
 // --- TermScreen ----------------------------------------------------------------

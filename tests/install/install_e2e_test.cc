@@ -20,6 +20,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/data_files.h"
 #include "bank/question_bank.h"
 #include "played_game.h"
 #include "tmux_harness.h"
@@ -222,10 +223,10 @@ TEST_F(Launcher, SeedsThePlayersFolderOnceAndNeverOverwritesIt) {
   // First run, XDG_DATA_HOME set: the folder under it is made and filled.
   ProcessResult first = run({"HOME=" + home.path().string(), "XDG_DATA_HOME=" + xdg.string()});
   EXPECT_NE(first.err.find("not a terminal"), std::string::npos) << first.err;
-  for (const char* name : {"monitor.dat", "highscor.sys", "001.scr", "001.sci", "003.scr"}) {
+  for (const char* name : kDataFiles) {
     EXPECT_EQ(slurp(dir / name), slurp(data() / name)) << name;
   }
-  for (const char* name : {"001.scr", "001.sci", "003.scr"}) {
+  for (const char* name : kScreenImages) {
     ASSERT_TRUE(fs::is_symlink(dir / name)) << name;
     EXPECT_EQ(fs::read_symlink(dir / name), data() / name) << name;
   }

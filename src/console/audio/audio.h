@@ -17,6 +17,7 @@
 // stopped.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "console/platform.h"
@@ -40,8 +41,13 @@ class Audio {
   // device is ready are held and, once it is, played for what remains of
   // them (a tone over by then is not heard; its time still passed in the
   // console). Whatever the sound system prints while opening goes to the
-  // caller's standard error, so point that elsewhere first.
+  // caller's standard error, so point that elsewhere first. An opening that
+  // never ends (a sound library stuck on its configuration) holds nothing
+  // up: drain() waits for it half a second at most, and destroying the
+  // object leaves it to its thread.
   static std::unique_ptr<Audio> openInBackground();
+  // The same with `open` in place of open(), for tests.
+  static std::unique_ptr<Audio> openInBackground(std::function<std::unique_ptr<Audio>()> open);
 
   // Schedules `tone` (monotonic start and duration, as the console gives it).
   virtual void play(const Tone& tone) = 0;

@@ -13,12 +13,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -26,38 +29,20 @@
 #include <thread>
 #include <vector>
 
-#include "console/audio/backends.h"
+#include "console/audio/audio_pulse.h"
+#include "console/audio/silent_audio.h"
+#include "console/audio/sound_probe.h"
 #include "console/audio/synth.h"
-#include "console/audio/test_sound_server.h"
 #include "console/audio/tone_feed.h"
-#include "console/audio/wave_analysis.h"
+#include "testing/env_test_support.h"
+#include "testing/sound_server_test_support.h"
+#include "testing/wave_analysis_test_support.h"
 
 namespace zarn {
 namespace {
 
 constexpr double kRate = TestSoundServer::kRate;
 constexpr double kTick = 1 / 18.2;
-
-// Sets an environment variable for the scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      ::setenv(name_, old_.c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
 
 [[maybe_unused]] std::string readAll(int fd) {
   std::string text;
@@ -366,7 +351,7 @@ class PulseTest : public SoundServerTest {};
 // still lands where the clock puts it.
 class PulseRestTest : public SoundServerTest, public ::testing::WithParamInterface<PulseRest> {};
 
-std::string restName(PulseRest rest) { return rest == PulseRest::kCorked ? "Corked" : "LetGo"; }
+std::string restName(PulseRest rest) { return rest == PulseRest::Corked ? "Corked" : "LetGo"; }
 
 }  // namespace
 
@@ -375,7 +360,7 @@ void PrintTo(PulseRest rest, std::ostream* out) { *out << restName(rest); }
 namespace {
 
 TEST_P(PulseRestTest, RestsBetweenTonesAndKeepsThemInStep) {
-  const bool corked = GetParam() == PulseRest::kCorked;
+  const bool corked = GetParam() == PulseRest::Corked;
   std::unique_ptr<Audio> audio = openPulseSound(GetParam());
   ASSERT_NE(audio, nullptr);
   const double first = steadySeconds();
@@ -413,7 +398,7 @@ TEST_P(PulseRestTest, RestsBetweenTonesAndKeepsThemInStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resting, PulseRestTest,
-                         ::testing::Values(PulseRest::kLetGo, PulseRest::kCorked),
+                         ::testing::Values(PulseRest::LetGo, PulseRest::Corked),
                          [](const auto& info) { return restName(info.param); });
 
 // The error screen's two bells right at start-up, before the device is
@@ -567,6 +552,47 @@ TEST(SdlDummyTest, IsSilenceAndEndsCleanly) {
 
 #endif  // ZARN_HAVE_SDL
 
+// An opening that never comes back (a sound library stuck on its
+// configuration, a home on a dead network mount) holds up neither the
+// last drain nor the end: draining gives up on it, destroying leaves it to
+// its thread, and that thread lets everything go once it does come back.
+TEST(AudioTest, AnOpeningThatNeverEndsHoldsNothingUp) {
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  std::unique_ptr<Audio> audio = Audio::openInBackground([gate] {
+    std::unique_lock<std::mutex> lock(gate->mutex);
+    gate->opened.wait(lock, [&] { return gate->open; });
+    return makeSilentAudio();
+  });
+  audio->play({800, steadySeconds(), 0.05});
+  std::atomic<bool> ended{false};
+  std::thread end([&] {
+    audio->drain();
+    audio.reset();
+    ended = true;
+  });
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!ended && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(ended) << "the end waited for the opening";
+  {
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    gate->open = true;
+  }
+  gate->opened.notify_all();
+  end.join();
+  const auto let_go = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (gate.use_count() > 1 && std::chrono::steady_clock::now() < let_go) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(gate.use_count(), 1) << "the opener's thread is still holding on";
+}
+
 // Whatever is built in or not, "none" is silence with the console's timing.
 TEST(AudioTest, NoneIsSilent) {
   ScopedEnv only("ZARN_AUDIO", "none");
@@ -574,29 +600,6 @@ TEST(AudioTest, NoneIsSilent) {
   EXPECT_EQ(audio->lead(), 0);
   audio->play({800, steadySeconds(), 0.01});
   audio->drain();
-}
-
-// A client.conf counts as naming a server by a default-server line, however
-// indented and wherever it stands; not by one commented out. No server is
-// to be found any other way here.
-TEST(SoundServerLookupTest, ClientConfNamesAServerByADefaultServerLine) {
-  char dir[] = "/tmp/zarn_client_conf_XXXXXX";
-  ASSERT_NE(::mkdtemp(dir), nullptr);
-  const std::string conf = std::string(dir) + "/client.conf";
-  ScopedEnv no_server("PULSE_SERVER", "");
-  ScopedEnv config("PULSE_CLIENTCONFIG", conf);
-  ScopedEnv runtime("PULSE_RUNTIME_PATH", dir);  // no socket in it
-  auto namesServer = [&conf](const std::string& text) {
-    std::ofstream(conf) << text;
-    return soundServerMayRun();
-  };
-  EXPECT_TRUE(namesServer("  default-server = unix:/nowhere\n"));
-  // The last line without a newline.
-  EXPECT_TRUE(namesServer("autospawn = no\n\tdefault-server=tcp:nowhere"));
-  EXPECT_FALSE(namesServer("; default-server = unix:/nowhere\n# default-server = x\n"));
-  EXPECT_FALSE(namesServer("autospawn = no\n"));
-  std::filesystem::remove_all(dir);
-  EXPECT_FALSE(soundServerMayRun()) << "no client.conf at all";
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "console/audio/wave_analysis.h"
+#include "testing/wave_analysis_test_support.h"
 
 namespace zarn {
 namespace {

@@ -36,7 +36,7 @@ void preferRealTime(RealTimeFor whom) {
   const sched_param param{priority};
   // Refused without the limit or the privilege: then ordinary it stays. A
   // thread's reset-on-fork holds for the threads it starts as well.
-  const int reset = whom == RealTimeFor::kThreadsToo ? 0 : SCHED_RESET_ON_FORK;
+  const int reset = whom == RealTimeFor::ThreadsToo ? 0 : SCHED_RESET_ON_FORK;
   ::pthread_setschedparam(::pthread_self(), SCHED_RR | reset, &param);
 }
 

@@ -33,10 +33,10 @@ double steadySeconds();
 // priority where the system grants one without asking: a RLIMIT_RTPRIO
 // above zero, or the privilege to set it. Elsewhere, and in children it
 // forks, the thread keeps its ordinary scheduling; nothing depends on it.
-// With kThreadsToo, threads it starts from then on (a sound library's
+// With ThreadsToo, threads it starts from then on (a sound library's
 // own) share the priority, until it is asked for again without.
-enum class RealTimeFor { kThisThread, kThreadsToo };
-void preferRealTime(RealTimeFor whom = RealTimeFor::kThisThread);
+enum class RealTimeFor { ThisThread, ThreadsToo };
+void preferRealTime(RealTimeFor whom = RealTimeFor::ThisThread);
 
 class ToneFeed {
  public:

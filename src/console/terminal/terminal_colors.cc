@@ -71,7 +71,7 @@ constexpr NearestTables kNearestPc16 = nearestTables(nearestPc, 16);
 constexpr NearestTables kNearestPc8 = nearestTables(nearestPc, 8);
 
 int lookUp(const NearestTables& t, Contrast contrast, bool background, int pc) {
-  if (contrast == Contrast::kPc) return t.pc[static_cast<size_t>(background ? pc & 7 : pc & 15)];
+  if (contrast == Contrast::Pc) return t.pc[static_cast<size_t>(background ? pc & 7 : pc & 15)];
   return background ? t.high_bg[static_cast<size_t>(pc & 7)]
                     : t.high_fg[static_cast<size_t>(pc & 15)];
 }
@@ -119,20 +119,20 @@ int nearestPcColor(Contrast contrast, bool background, int pc) {
 }
 
 ColorScheme ColorScheme::forTerminal(bool has_colors, int colors, int pairs, Contrast contrast) {
-  if (!has_colors || colors < 8 || pairs < 64) return ColorScheme(Depth::kMono, false, contrast);
-  if (colors >= 16 && pairs >= 16 * 8) return ColorScheme(Depth::kSixteen, false, contrast);
-  return ColorScheme(Depth::kEight, false, contrast);
+  if (!has_colors || colors < 8 || pairs < 64) return ColorScheme(Depth::Mono, false, contrast);
+  if (colors >= 16 && pairs >= 16 * 8) return ColorScheme(Depth::Sixteen, false, contrast);
+  return ColorScheme(Depth::Eight, false, contrast);
 }
 
 ColorScheme ColorScheme::choose(const ColorFacts& f) {
   const ColorScheme through_curses = forTerminal(f.has_colors, f.colors, f.pairs, f.contrast);
   Depth want;
   if (f.requested == "direct") {
-    want = Depth::kDirect;
+    want = Depth::Direct;
   } else if (f.requested == "256") {
-    want = Depth::kCube;
+    want = Depth::Cube;
   } else if (f.requested == "16") {
-    want = Depth::kSixteen;
+    want = Depth::Sixteen;
   } else if (!f.has_colors || startsWith(f.term, "linux")) {
     return through_curses;
   } else {
@@ -141,26 +141,26 @@ ColorScheme ColorScheme::choose(const ColorFacts& f) {
     // COLORTERM comes from the terminal outside it.
     const bool passed_on = f.tmux || !f.screen;
     if (f.terminfo_rgb || (passed_on && (colorterm == "truecolor" || colorterm == "24bit"))) {
-      want = Depth::kDirect;
+      want = Depth::Direct;
     } else if (f.colors >= 256) {
-      want = Depth::kCube;
-    } else if (through_curses.depth() == Depth::kSixteen) {
-      want = Depth::kSixteen;
+      want = Depth::Cube;
+    } else if (through_curses.depth() == Depth::Sixteen) {
+      want = Depth::Sixteen;
     } else {
       return through_curses;
     }
   }
   if (f.renderer) return ColorScheme(want, true, f.contrast);
   // curses draws everything: its colours are terminfo's.
-  if (want != Depth::kSixteen && through_curses.depth() == Depth::kSixteen && f.colors >= 256) {
-    return ColorScheme(Depth::kCube, false, f.contrast);
+  if (want != Depth::Sixteen && through_curses.depth() == Depth::Sixteen && f.colors >= 256) {
+    return ColorScheme(Depth::Cube, false, f.contrast);
   }
   return through_curses;
 }
 
 std::vector<PairColors> ColorScheme::pairs() const {
   std::vector<PairColors> out;
-  if (depth_ == Depth::kMono || depth_ == Depth::kDirect || renderer_colors_) return out;
+  if (depth_ == Depth::Mono || depth_ == Depth::Direct || renderer_colors_) return out;
   // At 8 colours a PC colour and its bright twin share a pair.
   std::vector<bool> listed(16 * 8 + 1, false);
   for (int fg = 0; fg < 16; ++fg) {
@@ -185,20 +185,20 @@ CellStyle ColorScheme::style(int fg, int bg) const {
   bg &= 7;
   CellStyle s;
   switch (depth_) {
-    case Depth::kDirect:
+    case Depth::Direct:
       s.pair = pairNumber(fg, bg);
       break;
-    case Depth::kCube:
+    case Depth::Cube:
       s.fg = nearestPaletteIndex(contrast_, false, fg);
       s.bg = nearestPaletteIndex(contrast_, true, bg);
       s.pair = pairNumber(fg, bg);
       break;
-    case Depth::kSixteen:
+    case Depth::Sixteen:
       s.fg = cursesColor(nearestPcColor(contrast_, false, fg));
       s.bg = cursesColor(nearestPcColor(contrast_, true, bg));
       s.pair = pairNumber(fg, bg);
       break;
-    case Depth::kEight: {
+    case Depth::Eight: {
       // The pair follows the colours shown, so that a colour and its bright
       // twin share one only where they show alike.
       const int shown_fg = nearestPcColor(contrast_, false, fg);
@@ -209,7 +209,7 @@ CellStyle ColorScheme::style(int fg, int bg) const {
       s.bold = shown_fg >= 8;
       break;
     }
-    case Depth::kMono:
+    case Depth::Mono:
       // As on a monochrome adapter: a light background is reverse video.
       s.bold = fg >= 8;
       s.reverse = bg == 7 || (bg != 0 && (fg & 7) == 0);
@@ -221,12 +221,12 @@ CellStyle ColorScheme::style(int fg, int bg) const {
 std::string ColorScheme::sgrColor(bool background, int pc) const {
   pc = background ? pc & 7 : pc & 15;
   switch (depth_) {
-    case Depth::kDirect: {
+    case Depth::Direct: {
       const Rgb c = shownRgb(contrast_, background, pc);
       return std::string(background ? "48;2;" : "38;2;") + std::to_string(c.r) + ";" +
              std::to_string(c.g) + ";" + std::to_string(c.b);
     }
-    case Depth::kCube:
+    case Depth::Cube:
       return std::string(background ? "48;5;" : "38;5;") +
              std::to_string(nearestPaletteIndex(contrast_, background, pc));
     default: {

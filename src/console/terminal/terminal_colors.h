@@ -28,12 +28,12 @@ Rgb paletteRgb(int index);
 int nearestPaletteIndex(int pc);
 
 // The same for the colour PC colour `pc` shows as in `contrast`, as a
-// foreground (0..15) or a background (0..7, taken mod 8); under kPc it is
+// foreground (0..15) or a background (0..7, taken mod 8); under Pc it is
 // nearestPaletteIndex(pc) either way.
 int nearestPaletteIndex(Contrast contrast, bool background, int pc);
 
 // The PC colour 0..15 (that is, the ANSI colour cursesColor() gives for it)
-// nearest in RGB to what `pc` shows as in `contrast`: `pc` itself under kPc.
+// nearest in RGB to what `pc` shows as in `contrast`: `pc` itself under Pc.
 // A high-contrast background may come out as a bright colour (8..15).
 int nearestPcColor(Contrast contrast, bool background, int pc);
 
@@ -71,7 +71,7 @@ struct ColorFacts {
   int pairs = 0;
   // The palette the player asked for (--contrast high): not a fact of the
   // terminal, but it travels with them into choose().
-  Contrast contrast = Contrast::kPc;
+  Contrast contrast = Contrast::Pc;
   // Whether the terminal platform's renderer places cells itself; if not,
   // curses draws everything and only terminfo's own colours can be used.
   bool renderer = true;
@@ -80,11 +80,11 @@ struct ColorFacts {
 class ColorScheme {
  public:
   enum class Depth {
-    kMono,     // no colours: bright as bold, light backgrounds reversed
-    kEight,    // 8 colours: bright foregrounds as bold
-    kSixteen,  // the 16 ANSI colours
-    kCube,     // the nearest entries of the 256-colour cube and grey ramp
-    kDirect,   // the PC's exact RGB
+    Mono,     // no colours: bright as bold, light backgrounds reversed
+    Eight,    // 8 colours: bright foregrounds as bold
+    Sixteen,  // the 16 ANSI colours
+    Cube,     // the nearest entries of the 256-colour cube and grey ramp
+    Direct,   // the PC's exact RGB
   };
 
   // The richest depth that `colors` and `pairs` (COLORS, COLOR_PAIRS) allow
@@ -93,7 +93,7 @@ class ColorScheme {
   // light grey on black, so the caller sets it with assume_default_colors
   // (see defaultColors()); the others come from pairs().
   static ColorScheme forTerminal(bool has_colors, int colors, int pairs,
-                                 Contrast contrast = Contrast::kPc);
+                                 Contrast contrast = Contrast::Pc);
 
   // The depth for this terminal: ZARN_COLORS where it names one; otherwise
   // direct colour where COLORTERM or terminfo promises it (not inside GNU

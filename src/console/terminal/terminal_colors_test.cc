@@ -28,10 +28,10 @@ struct Terminal {
 // pair number the terminal has.
 TEST(TerminalColorsTest, EveryCombinationHasItsOwnPairWithinTheTerminalsPairs) {
   const Terminal terminals[] = {
-      {256, 65536, ColorScheme::Depth::kSixteen},  // tmux-256color, xterm-256color
-      {16, 256, ColorScheme::Depth::kSixteen},     // xterm-16color
-      {16, 64, ColorScheme::Depth::kEight},        // 16 colours but too few pairs
-      {8, 64, ColorScheme::Depth::kEight},         // linux, screen, xterm
+      {256, 65536, ColorScheme::Depth::Sixteen},  // tmux-256color, xterm-256color
+      {16, 256, ColorScheme::Depth::Sixteen},     // xterm-16color
+      {16, 64, ColorScheme::Depth::Eight},        // 16 colours but too few pairs
+      {8, 64, ColorScheme::Depth::Eight},         // linux, screen, xterm
   };
   for (const Terminal& t : terminals) {
     SCOPED_TRACE(testing::Message() << t.colors << " colours, " << t.pairs << " pairs");
@@ -43,7 +43,7 @@ TEST(TerminalColorsTest, EveryCombinationHasItsOwnPairWithinTheTerminalsPairs) {
       EXPECT_LT(p.pair, t.pairs);
       EXPECT_TRUE(defined.emplace(p.pair, std::make_pair(p.fg, p.bg)).second) << "pair " << p.pair;
     }
-    bool sixteen = t.depth == ColorScheme::Depth::kSixteen;
+    bool sixteen = t.depth == ColorScheme::Depth::Sixteen;
     std::set<std::pair<int, bool>> seen;
     for (int fg = 0; fg < 16; ++fg) {
       for (int bg = 0; bg < 8; ++bg) {
@@ -70,7 +70,7 @@ TEST(TerminalColorsTest, BackgroundsAreTakenModEight) {
 TEST(TerminalColorsTest, WithoutColorsBrightIsBoldAndLightBackgroundsReverse) {
   for (ColorScheme scheme :
        {ColorScheme::forTerminal(false, 0, 0), ColorScheme::forTerminal(true, 8, 8)}) {
-    ASSERT_EQ(scheme.depth(), ColorScheme::Depth::kMono);
+    ASSERT_EQ(scheme.depth(), ColorScheme::Depth::Mono);
     EXPECT_TRUE(scheme.pairs().empty());
     EXPECT_EQ(scheme.style(7, 0), (CellStyle{-1, -1, 0, false, false}));
     EXPECT_EQ(scheme.style(15, 0), (CellStyle{-1, -1, 0, true, false}));
@@ -140,47 +140,46 @@ TEST(TerminalColorsTest, ChoosesTheRichestColorsTheTerminalPassesOn) {
   const ColorFacts xterm256 = facts("xterm-256color", "", 256, 65536);
   const ColorFacts truecolor = facts("xterm-256color", "truecolor", 256, 65536);
   const Case cases[] = {
-      {"COLORTERM=truecolor", truecolor, D::kDirect, true},
-      {"COLORTERM=24bit", facts("xterm-256color", "24bit", 256, 65536), D::kDirect, true},
-      {"COLORTERM in capitals", facts("xterm-256color", "TrueColor", 256, 65536), D::kDirect, true},
-      {"terminfo RGB", with(xterm256, [](ColorFacts& f) { f.terminfo_rgb = true; }), D::kDirect,
+      {"COLORTERM=truecolor", truecolor, D::Direct, true},
+      {"COLORTERM=24bit", facts("xterm-256color", "24bit", 256, 65536), D::Direct, true},
+      {"COLORTERM in capitals", facts("xterm-256color", "TrueColor", 256, 65536), D::Direct, true},
+      {"terminfo RGB", with(xterm256, [](ColorFacts& f) { f.terminfo_rgb = true; }), D::Direct,
        true},
-      {"256 colours", xterm256, D::kCube, true},
-      {"COLORTERM of another kind", facts("xterm-256color", "rxvt-xpm", 256, 65536), D::kCube,
-       true},
+      {"256 colours", xterm256, D::Cube, true},
+      {"COLORTERM of another kind", facts("xterm-256color", "rxvt-xpm", 256, 65536), D::Cube, true},
       {"tmux",
        with(facts("tmux-256color", "truecolor", 256, 65536), [](ColorFacts& f) { f.tmux = true; }),
-       D::kDirect, true},
+       D::Direct, true},
       {"GNU screen drops direct colour",
        with(facts("screen-256color", "truecolor", 256, 65536),
             [](ColorFacts& f) { f.screen = true; }),
-       D::kCube, true},
+       D::Cube, true},
       {"tmux inside GNU screen",
        with(facts("tmux-256color", "truecolor", 256, 65536),
             [](ColorFacts& f) { f.screen = f.tmux = true; }),
-       D::kDirect, true},
-      {"16 colours", facts("xterm-16color", "", 16, 256), D::kSixteen, true},
-      {"8 colours", facts("xterm", "truecolor", 8, 64), D::kDirect, true},
-      {"8 colours, no COLORTERM", facts("xterm", "", 8, 64), D::kEight, false},
-      {"the Linux console", facts("linux", "truecolor", 8, 64), D::kEight, false},
-      {"no colours", facts("vt220", "truecolor", 0, 0), D::kMono, false},
-      {"ZARN_COLORS=16", with(truecolor, [](ColorFacts& f) { f.requested = "16"; }), D::kSixteen,
+       D::Direct, true},
+      {"16 colours", facts("xterm-16color", "", 16, 256), D::Sixteen, true},
+      {"8 colours", facts("xterm", "truecolor", 8, 64), D::Direct, true},
+      {"8 colours, no COLORTERM", facts("xterm", "", 8, 64), D::Eight, false},
+      {"the Linux console", facts("linux", "truecolor", 8, 64), D::Eight, false},
+      {"no colours", facts("vt220", "truecolor", 0, 0), D::Mono, false},
+      {"ZARN_COLORS=16", with(truecolor, [](ColorFacts& f) { f.requested = "16"; }), D::Sixteen,
        true},
-      {"ZARN_COLORS=256", with(truecolor, [](ColorFacts& f) { f.requested = "256"; }), D::kCube,
+      {"ZARN_COLORS=256", with(truecolor, [](ColorFacts& f) { f.requested = "256"; }), D::Cube,
        true},
       {"ZARN_COLORS=direct on 8 colours",
-       with(facts("xterm", "", 8, 64), [](ColorFacts& f) { f.requested = "direct"; }), D::kDirect,
+       with(facts("xterm", "", 8, 64), [](ColorFacts& f) { f.requested = "direct"; }), D::Direct,
        true},
       {"ZARN_COLORS=256 on the console",
-       with(facts("linux", "", 8, 64), [](ColorFacts& f) { f.requested = "256"; }), D::kCube, true},
+       with(facts("linux", "", 8, 64), [](ColorFacts& f) { f.requested = "256"; }), D::Cube, true},
       {"ZARN_COLORS of another kind",
-       with(xterm256, [](ColorFacts& f) { f.requested = "truecolour"; }), D::kCube, true},
+       with(xterm256, [](ColorFacts& f) { f.requested = "truecolour"; }), D::Cube, true},
       {"curses draws: the cube at most", with(truecolor, [](ColorFacts& f) { f.renderer = false; }),
-       D::kCube, false},
+       D::Cube, false},
       {"curses draws: its 16 colours",
        with(facts("xterm-16color", "truecolor", 16, 256),
             [](ColorFacts& f) { f.renderer = false; }),
-       D::kSixteen, false},
+       D::Sixteen, false},
   };
   for (const Case& c : cases) {
     const ColorScheme scheme = ColorScheme::choose(c.facts);
@@ -227,7 +226,7 @@ TEST(TerminalColorsTest, CursesDrawsTheCubeWithPaletteEntries) {
   f.pairs = 65536;
   f.renderer = false;
   const ColorScheme cube = ColorScheme::choose(f);
-  ASSERT_EQ(cube.depth(), ColorScheme::Depth::kCube);
+  ASSERT_EQ(cube.depth(), ColorScheme::Depth::Cube);
   EXPECT_EQ(cube.defaultColors().fg, 248);
   EXPECT_EQ(cube.defaultColors().bg, 16);
   EXPECT_EQ(cube.pairs().size(), 127u);
@@ -277,9 +276,9 @@ TEST(TerminalColorsTest, HighContrastSendsItsColoursAtEveryDepth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.mode << (c.background ? " background " : " foreground ") << c.pc);
-    EXPECT_EQ(requested(c.mode, Contrast::kPc).sgrColor(c.background, c.pc), c.pc_code);
-    const ColorScheme high = requested(c.mode, Contrast::kHigh);
-    EXPECT_EQ(high.contrast(), Contrast::kHigh);
+    EXPECT_EQ(requested(c.mode, Contrast::Pc).sgrColor(c.background, c.pc), c.pc_code);
+    const ColorScheme high = requested(c.mode, Contrast::High);
+    EXPECT_EQ(high.contrast(), Contrast::High);
     EXPECT_EQ(high.sgrColor(c.background, c.pc), c.high_code);
   }
 }
@@ -290,7 +289,7 @@ TEST(TerminalColorsTest, HighContrastSendsItsColoursAtEveryDepth) {
 TEST(TerminalColorsTest, HighContrastPairsHoldTheirOwnColors) {
   for (const auto& [colors, pairs] : {std::pair{256, 65536}, {16, 64}, {8, 64}}) {
     SCOPED_TRACE(testing::Message() << colors << " colours, " << pairs << " pairs");
-    const ColorScheme scheme = ColorScheme::forTerminal(true, colors, pairs, Contrast::kHigh);
+    const ColorScheme scheme = ColorScheme::forTerminal(true, colors, pairs, Contrast::High);
     std::map<int, std::pair<int, int>> defined = {
         {0, {scheme.defaultColors().fg, scheme.defaultColors().bg}}};
     for (const PairColors& p : scheme.pairs()) {
@@ -307,9 +306,9 @@ TEST(TerminalColorsTest, HighContrastPairsHoldTheirOwnColors) {
   }
   // The white behind a name is a bright background where there are 16
   // colours, and light grey where there are 8; blue on black shows bright.
-  const ColorScheme sixteen = ColorScheme::forTerminal(true, 16, 256, Contrast::kHigh);
+  const ColorScheme sixteen = ColorScheme::forTerminal(true, 16, 256, Contrast::High);
   EXPECT_EQ(sixteen.style(0, 7).bg, 15);
-  const ColorScheme eight = ColorScheme::forTerminal(true, 8, 64, Contrast::kHigh);
+  const ColorScheme eight = ColorScheme::forTerminal(true, 8, 64, Contrast::High);
   EXPECT_EQ(eight.style(0, 7).bg, 7);
   EXPECT_EQ(eight.style(1, 0), (CellStyle{4, 0, eight.style(9, 0).pair, true, false}));
 }

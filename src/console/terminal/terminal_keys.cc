@@ -20,7 +20,7 @@ constexpr int kMeta = 8;
 
 // Keys of the cursor block and keypad, with their PC scan codes plain, with
 // Ctrl and with Alt. Shift gives the plain code, as on the PC.
-enum Nav { kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete, kCenter };
+enum class Nav { Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete, Center };
 struct NavCodes {
   int plain;
   int ctrl;
@@ -41,7 +41,7 @@ constexpr NavCodes kNavCodes[] = {
 };
 
 Key navKey(Nav nav, int mods) {
-  const NavCodes& c = kNavCodes[nav];
+  const NavCodes& c = kNavCodes[static_cast<int>(nav)];
   if ((mods & (kAlt | kMeta)) != 0) return c.alt != 0 ? scanKey(c.alt) : otherKey();
   if ((mods & kCtrl) != 0) return scanKey(c.ctrl);
   return scanKey(c.plain);
@@ -136,20 +136,20 @@ Key modifiedCharKey(long code, int mods) {
 
 // kOverlong: a sequence that has run past kMaxHeld bytes without its end;
 // the decoder passes over the rest (KeyDecoder::Skip says how to find it).
-enum class Kind { kNeedMore, kKey, kNothing, kPasteStart, kPasteEnd, kOverlong };
+enum class Kind { NeedMore, Key, Nothing, PasteStart, PasteEnd, Overlong };
 using Skip = KeyDecoder::Skip;
 
 struct Step {
-  Kind kind = Kind::kNothing;
+  Kind kind = Kind::Nothing;
   size_t used = 0;
   Key key;
-  Skip skip = Skip::kNone;
+  Skip skip = Skip::None;
 };
 
-Step needMore() { return {Kind::kNeedMore, 0, {}}; }
-Step nothing(size_t used) { return {Kind::kNothing, used, {}}; }
-Step key(size_t used, Key k) { return {Kind::kKey, used, std::move(k)}; }
-Step overlong(size_t used, Skip skip) { return {Kind::kOverlong, used, {}, skip}; }
+Step needMore() { return {Kind::NeedMore, 0, {}}; }
+Step nothing(size_t used) { return {Kind::Nothing, used, {}}; }
+Step key(size_t used, Key k) { return {Kind::Key, used, std::move(k)}; }
+Step overlong(size_t used, Skip skip) { return {Kind::Overlong, used, {}, skip}; }
 
 struct CharStep {
   Kind kind;  // kNeedMore, kNothing (not a character) or kKey
@@ -160,17 +160,17 @@ struct CharStep {
 CharStep decodeChar(std::string_view b, bool final,
                     const std::optional<KeyDecoder::HighBytes>& high) {
   const auto lead = static_cast<unsigned char>(b[0]);
-  if (lead < 0x80) return {Kind::kKey, 1, lead};
+  if (lead < 0x80) return {Kind::Key, 1, lead};
   if (high) {
     char32_t c = (*high)[lead - 0x80];
-    return {c != 0 ? Kind::kKey : Kind::kNothing, 1, c};
+    return {c != 0 ? Kind::Key : Kind::Nothing, 1, c};
   }
   size_t pos = 0;
   if (std::optional<char32_t> c = decodeUtf8(b, &pos)) {
     // Only the shortest form of a character that exists.
     const char32_t least = pos == 2 ? 0x80 : pos == 3 ? 0x800 : 0x10000;
-    if (*c >= least && *c <= 0x10FFFF && (*c < 0xD800 || *c > 0xDFFF)) return {Kind::kKey, pos, *c};
-    return {Kind::kNothing, 1, 0};
+    if (*c >= least && *c <= 0x10FFFF && (*c < 0xD800 || *c > 0xDFFF)) return {Kind::Key, pos, *c};
+    return {Kind::Nothing, 1, 0};
   }
   // Cut short by the end of what has come so far?
   const size_t length = (lead & 0xE0) == 0xC0   ? 2
@@ -183,9 +183,9 @@ CharStep decodeChar(std::string_view b, bool final,
       continues = continues && (static_cast<unsigned char>(b[i]) & 0xC0) == 0x80;
     }
     if (continues)
-      return final ? CharStep{Kind::kNothing, b.size(), 0} : CharStep{Kind::kNeedMore, 0, 0};
+      return final ? CharStep{Kind::Nothing, b.size(), 0} : CharStep{Kind::NeedMore, 0, 0};
   }
-  return {Kind::kNothing, 1, 0};
+  return {Kind::Nothing, 1, 0};
 }
 
 // The numbers of a parameter string ("1;5", "27;2;97"); sub-parameters after
@@ -217,18 +217,18 @@ Key tildeKey(const std::vector<long>& n, int mods) {
   switch (n[0]) {
     case 1:
     case 7:
-      return navKey(kHome, mods);
+      return navKey(Nav::Home, mods);
     case 2:
-      return navKey(kInsert, mods);
+      return navKey(Nav::Insert, mods);
     case 3:
-      return navKey(kDelete, mods);
+      return navKey(Nav::Delete, mods);
     case 4:
     case 8:
-      return navKey(kEnd, mods);
+      return navKey(Nav::End, mods);
     case 5:
-      return navKey(kPageUp, mods);
+      return navKey(Nav::PageUp, mods);
     case 6:
-      return navKey(kPageDown, mods);
+      return navKey(Nav::PageDown, mods);
     case 11:
     case 12:
     case 13:
@@ -269,18 +269,18 @@ Key tildeKey(const std::vector<long>& n, int mods) {
 // with `lower_mods` added), Home, End, the keypad's centre and F1-F4.
 std::optional<Key> cursorFinal(unsigned char f, int mods, int lower_mods) {
   constexpr std::string_view kArrows = "ABCD";
-  constexpr Nav kArrowNavs[] = {kUp, kDown, kRight, kLeft};
+  constexpr Nav kArrowNavs[] = {Nav::Up, Nav::Down, Nav::Right, Nav::Left};
   if (size_t at = kArrows.find(static_cast<char>(f)); at != std::string_view::npos) {
     return navKey(kArrowNavs[at], mods);
   }
   if (f >= 'a' && f <= 'd') return navKey(kArrowNavs[f - 'a'], mods | lower_mods);
   switch (f) {
     case 'H':
-      return navKey(kHome, mods);
+      return navKey(Nav::Home, mods);
     case 'F':
-      return navKey(kEnd, mods);
+      return navKey(Nav::End, mods);
     case 'E':
-      return navKey(kCenter, mods);
+      return navKey(Nav::Center, mods);
     case 'P':
     case 'Q':
     case 'R':
@@ -307,7 +307,7 @@ Step parseCsi(std::string_view b, size_t start, bool final) {
     return key(i + 2, otherKey());
   }
   for (; i < b.size(); ++i) {
-    if (i >= kMaxHeld) return overlong(i, Skip::kCsi);
+    if (i >= kMaxHeld) return overlong(i, Skip::Csi);
     const auto ch = static_cast<unsigned char>(b[i]);
     if (ch >= 0x40 && ch <= 0x7E) break;
     // rxvt ends Shift + a key with $.
@@ -335,7 +335,7 @@ Step parseCsi(std::string_view b, size_t start, bool final) {
   if (std::optional<Key> k = cursorFinal(f, mods, kShift)) return key(used, std::move(*k));
   switch (f) {
     case 'G':
-      return key(used, navKey(kCenter, mods));
+      return key(used, navKey(Nav::Center, mods));
     case 'Z':
       return key(used, scanKey(15));  // Shift-Tab
     case 'I':
@@ -344,8 +344,8 @@ Step parseCsi(std::string_view b, size_t start, bool final) {
     case 'u':
       return key(used, modifiedCharKey(n[0], mods));
     case '~':
-      if (n[0] == 200) return {Kind::kPasteStart, used, {}};
-      if (n[0] == 201) return {Kind::kPasteEnd, used, {}};
+      if (n[0] == 200) return {Kind::PasteStart, used, {}};
+      if (n[0] == 201) return {Kind::PasteEnd, used, {}};
       return key(used, tildeKey(n, mods));
     case '$':
       return key(used, tildeKey(n, mods | kShift));
@@ -362,7 +362,7 @@ Step parseCsi(std::string_view b, size_t start, bool final) {
 Step parseSs3(std::string_view b, size_t start, bool final) {
   size_t i = start;
   while (i < b.size() && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) {
-    if (i >= kMaxHeld) return overlong(i, Skip::kSs3);
+    if (i >= kMaxHeld) return overlong(i, Skip::Ss3);
     ++i;
   }
   if (i == b.size()) return final ? cutShort(b, start, start - 1) : needMore();
@@ -394,7 +394,7 @@ Step parseSs3(std::string_view b, size_t start, bool final) {
 // which runs to ST (ESC \) or, for OSC, BEL.
 Step parseString(std::string_view b, bool final) {
   for (size_t i = 2; i < b.size(); ++i) {
-    if (i >= kMaxHeld) return overlong(i, b[1] == ']' ? Skip::kOsc : Skip::kString);
+    if (i >= kMaxHeld) return overlong(i, b[1] == ']' ? Skip::Osc : Skip::String);
     if (b[i] == '\a' && b[1] == ']') return nothing(i + 1);
     if (b[i] == kEsc) {
       if (i + 1 == b.size()) break;
@@ -410,10 +410,10 @@ Step parseString(std::string_view b, bool final) {
 Step parse(std::string_view b, bool final, const std::optional<KeyDecoder::HighBytes>& high) {
   if (b[0] != kEsc) {
     CharStep c = decodeChar(b, final, high);
-    if (c.kind == Kind::kNeedMore) return needMore();
+    if (c.kind == Kind::NeedMore) return needMore();
     // A byte that is no character in the terminal's encoding was still a
     // key pressed.
-    if (c.kind == Kind::kNothing) return key(c.used, otherKey());
+    if (c.kind == Kind::Nothing) return key(c.used, otherKey());
     return key(c.used, charKey(c.c));
   }
   if (b.size() == 1) return final ? key(1, Key(1, kEsc)) : needMore();
@@ -434,8 +434,8 @@ Step parse(std::string_view b, bool final, const std::optional<KeyDecoder::HighB
       return key(1, Key(1, kEsc));
     default: {
       CharStep c = decodeChar(b.substr(1), final, high);
-      if (c.kind == Kind::kNeedMore) return needMore();
-      if (c.kind == Kind::kNothing) return key(1, Key(1, kEsc));
+      if (c.kind == Kind::NeedMore) return needMore();
+      if (c.kind == Kind::Nothing) return key(1, Key(1, kEsc));
       return key(1 + c.used, altKey(c.c));
     }
   }
@@ -468,14 +468,14 @@ bool KeyDecoder::passOver(size_t& at, bool final, std::vector<Key>& keys) {
   for (; at < held_.size(); ++at) {
     const auto ch = static_cast<unsigned char>(held_[at]);
     switch (skip_) {
-      case Skip::kCsi:
-      case Skip::kSs3: {
-        const bool csi = skip_ == Skip::kCsi;
+      case Skip::Csi:
+      case Skip::Ss3: {
+        const bool csi = skip_ == Skip::Csi;
         const bool more =
             csi ? ch >= 0x20 && ch <= 0x3F && ch != '$' : (ch >= '0' && ch <= '9') || ch == ';';
         if (more) continue;
         const bool ends = (ch >= 0x40 && ch <= 0x7E) || (csi && ch == '$');
-        skip_ = Skip::kNone;
+        skip_ = Skip::None;
         // A byte that cannot end it cuts it off and starts the next key.
         if (ends) {
           ++at;
@@ -483,10 +483,10 @@ bool KeyDecoder::passOver(size_t& at, bool final, std::vector<Key>& keys) {
         }
         return true;
       }
-      case Skip::kOsc:
-      case Skip::kString:
-        if (ch == '\a' && skip_ == Skip::kOsc) {
-          skip_ = Skip::kNone;
+      case Skip::Osc:
+      case Skip::String:
+        if (ch == '\a' && skip_ == Skip::Osc) {
+          skip_ = Skip::None;
           ++at;
           return true;
         }
@@ -495,41 +495,41 @@ bool KeyDecoder::passOver(size_t& at, bool final, std::vector<Key>& keys) {
           if (final) continue;
           return false;  // ST may follow
         }
-        skip_ = Skip::kNone;
+        skip_ = Skip::None;
         if (held_[at + 1] == '\\') at += 2;
         return true;
-      case Skip::kNone:
+      case Skip::None:
         return true;
     }
   }
   if (!final) return false;
   // Never ended: as a sequence cut short.
-  skip_ = Skip::kNone;
+  skip_ = Skip::None;
   emit(otherKey(), keys);
   return true;
 }
 
 void KeyDecoder::decode(bool final, std::vector<Key>& keys) {
   size_t at = 0;
-  while (at < held_.size() || skip_ != Skip::kNone) {
-    if (skip_ != Skip::kNone) {
+  while (at < held_.size() || skip_ != Skip::None) {
+    if (skip_ != Skip::None) {
       if (!passOver(at, final, keys)) break;
       continue;
     }
     Step s = parse(std::string_view(held_).substr(at), final, high_);
-    if (s.kind == Kind::kNeedMore) break;  // never more than kMaxHeld bytes
+    if (s.kind == Kind::NeedMore) break;  // never more than kMaxHeld bytes
     at += s.used;
     switch (s.kind) {
-      case Kind::kPasteStart:
+      case Kind::PasteStart:
         in_paste_ = true;
         break;
-      case Kind::kPasteEnd:
+      case Kind::PasteEnd:
         in_paste_ = false;
         break;
-      case Kind::kKey:
+      case Kind::Key:
         emit(std::move(s.key), keys);
         break;
-      case Kind::kOverlong:
+      case Kind::Overlong:
         skip_ = s.skip;
         break;
       default:

@@ -47,7 +47,7 @@ class KeyDecoder {
   // cut into feeds, they give the same keys.
   static constexpr size_t kMaxHeld = 4096;
   // What the rest of an overlong sequence is being passed over for.
-  enum class Skip { kNone, kCsi, kSs3, kString, kOsc };
+  enum class Skip { None, Csi, Ss3, String, Osc };
 
   // A decoder for a UTF-8 terminal.
   KeyDecoder() = default;
@@ -59,7 +59,7 @@ class KeyDecoder {
   // timeOut() is called.
   void feed(std::string_view bytes, std::vector<Key>& keys);
   // True while bytes of an unfinished sequence (or a paste) are held.
-  bool pending() const { return !held_.empty() || in_paste_ || skip_ != Skip::kNone; }
+  bool pending() const { return !held_.empty() || in_paste_ || skip_ != Skip::None; }
   // Bytes held now; never more than kMaxHeld once feed() returns.
   size_t heldBytes() const { return held_.size(); }
   // No more bytes came in time: what is held is decoded as it stands (a
@@ -75,7 +75,7 @@ class KeyDecoder {
   std::optional<HighBytes> high_;
   std::string held_;
   bool in_paste_ = false;
-  Skip skip_ = Skip::kNone;
+  Skip skip_ = Skip::None;
 };
 
 }  // namespace zarn

@@ -163,19 +163,25 @@ void TerminalPlatform::State::repaint() {
 void TerminalPlatform::State::checkSize(bool repaint_anyway) {
   struct winsize ws;
   bool changed = false;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-      (ws.ws_row != LINES || ws.ws_col != COLS)) {
-    // This queues a KEY_RESIZE of its own, which finds the size unchanged.
-    resizeterm(ws.ws_row, ws.ws_col);
-    changed = true;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    const int rows = std::min<int>(ws.ws_row, kMostRows);
+    const int cols = std::min<int>(ws.ws_col, kMostCols);
+    if (size_lost || rows != LINES || cols != COLS) {
+      // This queues a KEY_RESIZE of its own, which finds the size unchanged.
+      // Should curses fail to make room, its buffers may be half resized:
+      // nothing is drawn then until a later resize succeeds.
+      size_lost = resizeterm(rows, cols) != OK;
+      changed = true;
+    }
   }
-  fits = LINES >= kRows && COLS >= kCols;
+  fits = !size_lost && LINES >= kRows && COLS >= kCols;
   holdClock(!fits);  // the game's time stands while it cannot be seen
+  if (size_lost) return;
   if (changed || repaint_anyway) repaint();
 }
 
 void TerminalPlatform::State::flush() {
-  if (!dirty) return;
+  if (!dirty || size_lost) return;
   // curses' own update resets the attributes after every one, and redraws
   // nothing it need not; it is kept for the size notice and whole repaints
   // (start, resize, return from a stop), where it also re-enters its mode,

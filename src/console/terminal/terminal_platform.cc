@@ -5,6 +5,7 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -25,6 +25,7 @@
 #include "console/quiet_stderr.h"
 #include "console/terminal/last_screen.h"
 #include "console/terminal/terminal_colors.h"
+#include "console/terminal/terminal_locale.h"
 #include "console/terminal/terminal_state.h"
 
 namespace zarn {
@@ -66,40 +67,97 @@ void ensureStandardDescriptors() {
 
 TerminalPlatform::TerminalPlatform(std::unique_ptr<State> state) : s_(std::move(state)) {}
 
+namespace {
+
+// Why the game cannot run on this process's terminal, or "".
+std::string unusableStandardStreams() {
+  if (isatty(STDIN_FILENO) == 0) return "standard input is not a terminal";
+  if (isatty(STDOUT_FILENO) == 0) return "standard output is not a terminal";
+  if (g_in_curses) return "the terminal is already in use";
+  return unusableTerminal();
+}
+
+}  // namespace
+
+bool TerminalPlatform::State::openWakePipe(std::string* error) {
+  int fds[2];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    *error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  wake_read = fds[0];
+  wake_write = fds[1];
+  return true;
+}
+
+void TerminalPlatform::State::closeWakePipe() {
+  close(wake_read);
+  close(wake_write);
+}
+
+bool TerminalPlatform::State::startCurses(std::string* error) {
+  setCharacterLocale();
+  // curses would allocate for the whole of a window beyond the largest the
+  // game draws in: it starts at the terminal type's own size instead, and
+  // checkSize brings it to the largest handled.
+  struct winsize ws;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 &&
+      (ws.ws_row > kMostRows || ws.ws_col > kMostCols)) {
+    use_env(FALSE);
+  }
+  term = newterm(nullptr, stdout, stdin);
+  if (term == nullptr) {
+    *error = cannotStartCurses();
+    return false;
+  }
+  set_term(term);
+  cbreak();  // Ctrl-C and Ctrl-Z stay signals
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  leaveok(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  typeahead(-1);  // queued keys never hold an update back
+  // Ctrl-S and Ctrl-Q are keys, not flow control that would freeze output.
+  struct termios tio;
+  if (tcgetattr(STDIN_FILENO, &tio) == 0) {
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSANOW, &tio);
+  }
+  def_prog_mode();
+  return true;
+}
+
+void TerminalPlatform::State::setUpColors(Contrast contrast) {
+  ColorFacts facts = colorFacts();
+  facts.has_colors = has_colors() && start_color() == OK;
+  facts.colors = facts.has_colors ? COLORS : 0;
+  facts.pairs = facts.has_colors ? COLOR_PAIRS : 0;
+  facts.renderer = canRenderDirectly();
+  facts.contrast = contrast;
+  scheme = ColorScheme::choose(facts);
+  if (facts.has_colors) {
+    const PairColors grey = scheme->defaultColors();  // pair 0: grey on black
+    assume_default_colors(grey.fg, grey.bg);
+  }
+  for (const PairColors& p : scheme->pairs()) {
+    init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
+  }
+}
+
 std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error, Contrast contrast) {
   std::string unused;
   if (error == nullptr) error = &unused;
-  if (isatty(STDIN_FILENO) == 0) {
-    *error = "standard input is not a terminal";
-    return nullptr;
-  }
-  if (isatty(STDOUT_FILENO) == 0) {
-    *error = "standard output is not a terminal";
-    return nullptr;
-  }
-  if (g_in_curses) {
-    *error = "the terminal is already in use";
-    return nullptr;
-  }
-  if (std::string why = unusableTerminal(); !why.empty()) {
+  if (std::string why = unusableStandardStreams(); !why.empty()) {
     *error = why;
     return nullptr;
   }
   struct termios shell_modes;
   bool have_shell_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
   auto s = std::make_unique<State>();
-  int fds[2];
-  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    *error = std::string("cannot create a pipe: ") + std::strerror(errno);
-    return nullptr;
-  }
-  s->wake_read = fds[0];
-  s->wake_write = fds[1];
+  if (!s->openWakePipe(error)) return nullptr;
   Unwind unwind;
-  unwind.then([&s] {
-    close(s->wake_read);
-    close(s->wake_write);
-  });
+  unwind.then([&s] { s->closeWakePipe(); });
   g_exit_signal = 0;
   g_suspend = 0;
   g_continued = 0;
@@ -119,47 +177,11 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error, Con
   s->audio = Audio::openInBackground();
   unwind.then([&s] { s->audio.reset(); });
 
-  std::setlocale(LC_CTYPE, "");
-  s->term = newterm(nullptr, stdout, stdin);
-  if (s->term == nullptr) {
-    const char* name = std::getenv("TERM");
-    *error = std::string("cannot start curses on this terminal (TERM=") +
-             (name != nullptr ? name : "") + ")";
-    return nullptr;
-  }
+  if (!s->startCurses(error)) return nullptr;
   unwind.release();
-  set_term(s->term);
-  cbreak();  // Ctrl-C and Ctrl-Z stay signals
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  leaveok(stdscr, TRUE);
-  scrollok(stdscr, FALSE);
-  typeahead(-1);  // queued keys never hold an update back
-  // Ctrl-S and Ctrl-Q are keys, not flow control that would freeze output.
-  struct termios tio;
-  if (tcgetattr(STDIN_FILENO, &tio) == 0) {
-    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-    tcsetattr(STDIN_FILENO, TCSANOW, &tio);
-  }
-  def_prog_mode();
   if (have_shell_modes) prepareEmergencyRestore(shell_modes);
   s->enterModes();
-
-  ColorFacts facts = colorFacts();
-  facts.has_colors = has_colors() && start_color() == OK;
-  facts.colors = facts.has_colors ? COLORS : 0;
-  facts.pairs = facts.has_colors ? COLOR_PAIRS : 0;
-  facts.renderer = s->canRenderDirectly();
-  facts.contrast = contrast;
-  s->scheme = ColorScheme::choose(facts);
-  if (facts.has_colors) {
-    const PairColors grey = s->scheme->defaultColors();  // pair 0: grey on black
-    assume_default_colors(grey.fg, grey.bg);
-  }
-  for (const PairColors& p : s->scheme->pairs()) {
-    init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
-  }
+  s->setUpColors(contrast);
   s->prepareGlyphs();
   s->prepareDecoder();
   bkgdset(' ' | COLOR_PAIR(0));
@@ -173,7 +195,8 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error, Con
 
 TerminalPlatform::~TerminalPlatform() {
   State& s = *s_;
-  if (s.audio) {
+  // A terminating signal ends the program at once, without the last tones.
+  if (s.audio && g_exit_signal == 0) {
     try {
       s.audio->drain();
     } catch (...) {
@@ -190,8 +213,7 @@ TerminalPlatform::~TerminalPlatform() {
   delscreen(s.term);
   s.restoreHandlers();
   g_wake_fd = -1;
-  close(s.wake_read);
-  close(s.wake_write);
+  s.closeWakePipe();
 }
 
 double TerminalPlatform::now() { return s_->gameTime(); }

@@ -12,9 +12,14 @@
 //
 // Signals: after any signal whose default action ends the process (SIGINT,
 // SIGTERM, SIGHUP, SIGPIPE, SIGPWR, the real-time ones: every one the system
-// has but the faults below) every waitInput throws ProgramExit{128 + signal}
+// has but the faults below and SIGXFSZ, which is ignored so that a write
+// past the file size limit fails with EFBIG, error 61, instead of ending the
+// program half way) every waitInput throws ProgramExit{128 + signal}
 // (main then ends by that signal, endBySignal); a hang-up of the terminal
-// counts as SIGHUP. Such a signal that the process
+// counts as SIGHUP. Should the program still be there half a second after
+// the signal (nobody reads the terminal, and a write waits for ever), it
+// hands back the terminal's modes and whatever of its screen the terminal
+// takes without waiting, and ends by the signal there and then. Such a signal that the process
 // was started with ignored stays ignored, but SIGTERM. A fault (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) hands the terminal's modes
 // and its normal screen back at once and then takes its old course. SIGTSTP (Ctrl-Z) hands the
@@ -50,7 +55,7 @@ class TerminalPlatform : public Platform {
   // not a terminal, TERM names no terminal that can place the cursor, or
   // curses cannot start on it. The screen shows in `contrast`'s colours.
   static std::unique_ptr<TerminalPlatform> open(std::string* error,
-                                                Contrast contrast = Contrast::kPc);
+                                                Contrast contrast = Contrast::Pc);
   ~TerminalPlatform() override;
 
   TerminalPlatform(const TerminalPlatform&) = delete;

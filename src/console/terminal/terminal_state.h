@@ -33,16 +33,24 @@ namespace terminal {
 
 using Clock = std::chrono::steady_clock;
 
+// The largest window the game draws in, far more than the 80 x 25 it uses:
+// a larger one is taken for this size, its cells beyond left blank, so that
+// curses' buffers, which grow with the window, stay within a few megabytes
+// (a window of 65535 x 65535 would ask for gigabytes).
+inline constexpr int kMostRows = 256;
+inline constexpr int kMostCols = 512;
+
 // What the platform does about a signal; see terminal_signals.cc. The
 // roles are worked out from the signal's number for every signal the system
 // has (1 to NSIG - 1, the real-time ones included), so a signal no list
 // names still gets its right one.
 enum class SignalRole {
-  kLeftAlone,   // cannot be caught, or its default action does not end the program
-  kEnds,        // ends the program in an orderly way, from the waiting loop
-  kJobControl,  // SIGTSTP, SIGCONT: stop and continue
-  kResize,      // SIGWINCH
-  kFault,       // a fault or abort, which cannot wait for the loop
+  LeftAlone,   // cannot be caught, or its default action does not end the program
+  Ends,        // ends the program in an orderly way, from the waiting loop
+  JobControl,  // SIGTSTP, SIGCONT: stop and continue
+  Resize,      // SIGWINCH
+  Fault,       // a fault or abort, which cannot wait for the loop
+  Ignored,     // SIGXFSZ: a write past `ulimit -f` then fails with EFBIG instead
 };
 SignalRole roleOf(int signo);
 
@@ -74,6 +82,9 @@ void raiseByDefault(int signo);
 // Why the terminal named by TERM cannot show the game (unknown, or unable
 // to put the cursor anywhere), or "" when it can.
 std::string unusableTerminal();
+// Why curses could not start: no file descriptor left, or the terminal
+// TERM names (or that TERM is not set).
+std::string cannotStartCurses();
 
 // What the environment and the terminfo entry curses loaded say about
 // colours (the caller adds what curses found and whether the renderer
@@ -102,6 +113,7 @@ struct TerminalPlatform::State {
   bool has_blink = false;
   bool blink_visible = true;
   bool fits = true;          // the terminal holds 80 x 25
+  bool size_lost = false;    // curses could not take the window's size: nothing is drawn
   bool dirty = true;         // curses holds changes the terminal has not had
   bool full_repaint = true;  // the next update redraws everything through curses
 
@@ -131,6 +143,15 @@ struct TerminalPlatform::State {
   // By signal number: whether our handler is in (the action it replaced
   // is kept where the fault handler can reach it).
   std::array<bool, NSIG> installed{};
+
+  // terminal_platform.cc: the parts of opening. The wake pipe, through
+  // which a signal handler ends the wait; curses started on the terminal
+  // in the modes the game needs (false with the reason in *error when it
+  // cannot start); and the colour scheme chosen and set up.
+  bool openWakePipe(std::string* error);
+  void closeWakePipe();
+  bool startCurses(std::string* error);
+  void setUpColors(Contrast contrast);
 
   // terminal_platform.cc. The game's time stands still while the process is
   // stopped (Ctrl-Z) and while the window is too small to show the game: the

@@ -1,8 +1,10 @@
 // The terminal TERM names, looked at before curses starts on it, and what it
 // and the environment say about colours. Alone in its file: <term.h>
 // defines macros with everyday names.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -28,15 +30,32 @@ bool hasCapability(const char* name) {
   return s != nullptr && s != reinterpret_cast<char*>(-1);
 }
 
+// The terminal type, as a message names it.
+std::string termNamed() {
+  const std::string term = environment("TERM");
+  return term.empty() ? "(TERM is not set)" : "(TERM=" + term + ")";
+}
+
 }  // namespace
 
-std::string unusableTerminal() {
-  const char* name = std::getenv("TERM");
-  const std::string term = std::string("(TERM=") + (name != nullptr ? name : "") + ")";
-  int status = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
-    return "cannot start curses on this terminal " + term;
+std::string cannotStartCurses() {
+  // curses reads the terminal's description from a file: with no
+  // descriptor left for it, that is the cause, whatever TERM says.
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (errno == EMFILE) {
+    return "cannot start curses: too many open files";
+  } else if (errno == ENFILE) {
+    return "cannot start curses: too many open files in the system";
   }
+  return "cannot start curses on this terminal " + termNamed();
+}
+
+std::string unusableTerminal() {
+  const std::string term = termNamed();
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return cannotStartCurses();
   const char* cup = tigetstr("cup");
   const bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);

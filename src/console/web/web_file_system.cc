@@ -8,16 +8,16 @@
 namespace zarn {
 namespace {
 
-// What the page answers: 0 done, else one of these.
-enum PageFileError { kMissing = 1, kBusy = 4 };
+// What the page answers.
+enum class PageFileError { Done = 0, Missing = 1, Busy = 4 };
 
 int errnoOf(int page_error) {
-  switch (page_error) {
-    case 0:
+  switch (static_cast<PageFileError>(page_error)) {
+    case PageFileError::Done:
       return 0;
-    case kMissing:
+    case PageFileError::Missing:
       return ENOENT;
-    case kBusy:
+    case PageFileError::Busy:
       return EAGAIN;
     default:
       return EIO;

@@ -17,7 +17,7 @@ constexpr double kToneLead = 0.05;
 constexpr double kPrintPace = 0.003;
 
 // What the page queues for a key: the kind in the top byte, its value below.
-enum KeyKind { kCharacter = 1, kByte = 2, kScanCode = 3 };
+enum class KeyKind { Character = 1, Byte = 2, ScanCode = 3 };
 
 // The page's side of the seam (page/page.js).
 // clang-format off
@@ -41,17 +41,17 @@ EM_JS(void, zarn_web_describe_countdown, (double start, double per_tick, double 
 // The game's key for what the page queued, or nullopt for a character code
 // page 437 cannot show.
 std::optional<Key> keyOf(int queued) {
-  int kind = queued >> 24;
-  int value = queued & 0xFFFFFF;
+  const auto kind = static_cast<KeyKind>(queued >> 24);
+  const int value = queued & 0xFFFFFF;
   switch (kind) {
-    case kCharacter:
+    case KeyKind::Character:
       if (std::optional<unsigned char> byte = unicodeToCp437(static_cast<char32_t>(value))) {
         return Key(1, static_cast<char>(*byte));
       }
       return std::nullopt;
-    case kByte:
+    case KeyKind::Byte:
       return Key(1, static_cast<char>(value));
-    case kScanCode:
+    case KeyKind::ScanCode:
       return scanKey(value);
     default:
       return std::nullopt;

@@ -9,7 +9,7 @@
 // stands still, as a stopped process's does in a terminal, so no deadline
 // runs out against the player.
 //
-// One per page; main() in src/shell/main-web.cc owns it.
+// One per page; main() in src/shell/main_web.cc owns it.
 #pragma once
 
 #include <vector>

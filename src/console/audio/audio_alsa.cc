@@ -20,6 +20,8 @@
 // libasound is loaded only when this device is tried and may have a device
 // (alsaMayHaveDevice), so a game that reaches a sound server, or has no
 // sound at all, never maps it (about 0.4 MB resident).
+#include "console/audio/audio_alsa.h"
+
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 
@@ -35,7 +37,8 @@
 #include <vector>
 
 #include "console/audio/audio.h"
-#include "console/audio/backends.h"
+#include "console/audio/library_symbol.h"
+#include "console/audio/sound_probe.h"
 #include "console/audio/tone_feed.h"
 
 namespace zarn {
@@ -124,8 +127,8 @@ class AlsaSound : public Audio {
     lib_.lib_error_set_handler(&dropError);
     writer_ = std::thread([this] { run(); });
     std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait(lock, [this] { return opened_ != Opened::kNotYet; });
-    return opened_ == Opened::kYes;
+    wake_.wait(lock, [this] { return opened_ != Opened::NotYet; });
+    return opened_ == Opened::Yes;
   }
 
   void play(const Tone& tone) override {
@@ -175,12 +178,12 @@ class AlsaSound : public Audio {
   }
 
   void run() {
-    preferRealTime(RealTimeFor::kThreadsToo);
+    preferRealTime(RealTimeFor::ThreadsToo);
     const bool opened = openDevice();
     preferRealTime();
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      opened_ = opened ? Opened::kYes : Opened::kNo;
+      opened_ = opened ? Opened::Yes : Opened::No;
     }
     wake_.notify_all();
     if (!opened) return;
@@ -281,7 +284,7 @@ class AlsaSound : public Audio {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  enum class Opened { kNotYet, kYes, kNo } opened_ = Opened::kNotYet;
+  enum class Opened { NotYet, Yes, No } opened_ = Opened::NotYet;
   bool running_ = false;   // the writer is feeding the device
   double restart_at_ = 0;  // where the first tone after a stop placed the next frame
   bool failed_ = false;

@@ -1,4 +1,4 @@
-#include "console/audio/test_sound_server.h"
+#include "testing/sound_server_test_support.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,7 +19,7 @@
 #include <string_view>
 #include <thread>
 
-#include "console/audio/wave_analysis.h"
+#include "testing/wave_analysis_test_support.h"
 
 namespace zarn {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/audio/wave_analysis.h"
+#include "testing/wave_analysis_test_support.h"
 
 #include <cmath>
 #include <cstring>

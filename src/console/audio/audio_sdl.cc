@@ -1,13 +1,14 @@
 // The speaker through SDL2's audio subsystem (and nothing else of SDL), for
 // systems without the other backends. SDL's device pulls a buffer every
 // 10 ms even while silent, so on Linux the server or ALSA is preferred.
+#include "console/audio/audio_sdl.h"
+
 #include <SDL.h>
 
 #include <cstring>
 #include <memory>
 
 #include "console/audio/audio.h"
-#include "console/audio/backends.h"
 #include "console/audio/tone_feed.h"
 
 namespace zarn {

@@ -17,6 +17,8 @@
 // up to that lag to make), and neither a server nor a game thread that
 // runs late on a busy machine breaks a run of tones, since each is handed
 // over kLeadSeconds early.
+#include "console/audio/audio_pulse.h"
+
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>
 
@@ -29,7 +31,8 @@
 #include <vector>
 
 #include "console/audio/audio.h"
-#include "console/audio/backends.h"
+#include "console/audio/library_symbol.h"
+#include "console/audio/sound_probe.h"
 #include "console/audio/tone_feed.h"
 
 namespace zarn {
@@ -381,7 +384,7 @@ class PulseSound : public Audio {
     const bool pipewire = info != nullptr && info->server_name != nullptr &&
                           std::strstr(info->server_name, "PipeWire") != nullptr;
     self->cork_to_rest_ =
-        self->rest_ == PulseRest::kAsTheServerSuits ? pipewire : self->rest_ == PulseRest::kCorked;
+        self->rest_ == PulseRest::AsTheServerSuits ? pipewire : self->rest_ == PulseRest::Corked;
     self->server_known_ = true;
     pa->threaded_mainloop_signal(self->loop_, 0);
   }
@@ -460,7 +463,7 @@ class PulseSound : public Audio {
 
 }  // namespace
 
-std::unique_ptr<Audio> openPulseSound() { return openPulseSound(PulseRest::kAsTheServerSuits); }
+std::unique_ptr<Audio> openPulseSound() { return openPulseSound(PulseRest::AsTheServerSuits); }
 
 std::unique_ptr<Audio> openPulseSound(PulseRest rest) {
   if (!soundServerMayRun()) return nullptr;
