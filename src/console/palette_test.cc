@@ -68,9 +68,9 @@ TEST(PaletteTest, HighContrastKeepsEveryColoursHue) {
   // A colour stays apart from its bright twin, as the pictures' shading
   // and the menu's shadow need.
   for (int pc = 0; pc < 8; ++pc) {
-    EXPECT_GE(contrastRatio(shownRgb(Contrast::High, false, pc),
-                            shownRgb(Contrast::High, false, pc + 8)),
-              1.4)
+    EXPECT_GE(
+        contrastRatio(shownRgb(Contrast::High, false, pc), shownRgb(Contrast::High, false, pc + 8)),
+        1.4)
         << pc << " and " << pc + 8;
   }
   // Backgrounds are taken mod 8, foregrounds mod 16.
