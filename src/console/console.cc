@@ -132,9 +132,8 @@ void Console::pace() {
   if (!positioned_) return;
   positioned_ = false;
   // A handler answers a key or the clock (a menu arrow, a countdown tick):
-  // its change goes out whole, at once. The animations are drawn by the
-  // main flow, and only there are prints paced.
-  if (in_arrow_handler_ || in_timer_handler_) return;
+  // its change goes out whole, at once.
+  if (animations_ == 0 || in_arrow_handler_ || in_timer_handler_) return;
   double step = platform_.printPace();
   if (step <= 0) return;
   waitUntil(last_paced_print_ + step);

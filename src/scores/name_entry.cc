@@ -63,8 +63,8 @@ void enterHighScoreName(App& app, HighScoreTable& table) {
 }
 
 void writeHighScoreFile(Console& console, const HighScoreTable& table) {
-  // The file first: the redraw is paced, and a player who closes the
-  // program (or the browser tab) right after Enter keeps the new row.
+  // The file first, so that a player who closes the program (or the
+  // browser tab) right after Enter keeps the new row.
   saveHighScoreFile(console, table);
   console.unlockFile();  // before the redraw and the key wait, however long they take
   console.setColor(15, 0);
