@@ -17,7 +17,7 @@ HighScoreTable readHighScoreFile(Console& console) {
   HighScoreTable table;
   console.openInput(kHighScoreFile);
   for (HighScoreEntry& row : table.rows) {
-    row.name = console.readText(kKeptNameLength);
+    row.name = console.readText(kLongestTextLine);
     row.score = console.readNumber().value_or(0);
   }
   console.closeFiles();

@@ -120,7 +120,7 @@ TEST(NameEntryTest, InsertRedrawSaveAndBack) {
   EXPECT_EQ(rig.app.game.question_number, 10);
 }
 
-TEST(NameEntryTest, HandMadeNamesStayInTheirColumnAndAreSavedAsShown) {
+TEST(NameEntryTest, HandMadeNamesStayInTheirColumnAndAreSavedWhole) {
   const std::string long_name(60, 'L');
   const std::string cursor_moves = "Tab\x1d\x1d\x1dX";  // byte 29 would move the cursor
   std::vector<TableRow> rows = standardRows();
@@ -139,9 +139,8 @@ TEST(NameEntryTest, HandMadeNamesStayInTheirColumnAndAreSavedAsShown) {
   after.put(14, 11, "│", 1).put(14, 13, std::string(50, 'L'), 15).put(14, 63, " 800 ", 15);
   after.put(14, 70, "│", 1);
   EXPECT_EQ(rig.waits[1].rowUtf8(14), after.rowUtf8(14));
-  // The table keeps what it shows of a longer name.
-  EXPECT_NE(rig.file().find("\r\n" + long_name.substr(0, kKeptNameLength) + "\r\n 800 \r\n"),
-            std::string::npos);
+  // The table keeps the whole of a longer name.
+  EXPECT_NE(rig.file().find("\r\n" + long_name + "\r\n 800 \r\n"), std::string::npos);
   for (int wait = 0; wait < 2; ++wait) {
     const int row = 16 + wait;  // row 6, then row 7 after the insertion
     EXPECT_EQ(cellsAt(rig.waits[wait], row, 1, 22), "          │ Tab   X   ") << wait;
