@@ -726,6 +726,18 @@ const ZarnWeb = (() => {
     }
   });
   window.addEventListener('resize', fit);
+  // A window moved to a screen of another scale changes the device pixel
+  // ratio without a resize: the canvas is sized anew for it. The query
+  // names the ratio it was made for, so it is made again after each change.
+  let ratioQuery = null;
+  function watchRatio() {
+    ratioQuery = matchMedia(`(resolution: ${devicePixelRatio}dppx)`);
+    ratioQuery.addEventListener('change', () => {
+      fit();
+      watchRatio();
+    }, { once: true });
+  }
+  watchRatio();
   // A tap on the screen is a key that any "press any key" takes and no
   // choice does.
   view.addEventListener('click', () => push(CHARACTER | 32));
