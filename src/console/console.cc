@@ -369,6 +369,16 @@ void Console::lockFile(const std::string& name) {
 
 void Console::unlockFile() { files_.unlockFile(); }
 
+void Console::keepNote(const std::string& name, std::string_view note) {
+  deliverEvents();
+  files_.keepNote(name, note);
+}
+
+std::vector<std::string> Console::takeNotes(const std::string& name) {
+  deliverEvents();
+  return files_.takeNotes(name);
+}
+
 // --- Ending and failures ------------------------------------------------------
 
 void Console::endProgram() { throw ProgramExit{0}; }

@@ -220,6 +220,10 @@ class Console {
   // lock another program keeps too long fails with 70.
   void lockFile(const std::string& name);
   void unlockFile();
+  // The file system's notes on `name` (FileSystem::keepNote): kept at once,
+  // and those left behind by programs that ended before their save.
+  void keepNote(const std::string& name, std::string_view note);
+  std::vector<std::string> takeNotes(const std::string& name);
 
   // --- Ending and failures ---------------------------------------------------
   // Ends the program with exit code 0 by unwinding to main; the screen stays.

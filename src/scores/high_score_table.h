@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,23 @@ HighScoreTable readHighScoreFile(Console& console);
 // their names; the old row 10 is dropped. A score that beats no row changes
 // nothing.
 void insertHighScore(HighScoreTable& table, std::string name, float score);
+
+// A row as a note beside the table file (Console::keepNote): its name line
+// and score line as the file has them. rowOfNote reads one back, the name
+// exactly as noted; nullopt for a note that is not a row.
+std::string rowNote(const HighScoreEntry& row);
+std::optional<HighScoreEntry> rowOfNote(std::string_view note);
+
+// Puts the rows that programs ended before their save left noted (a browser
+// tab closed the moment after Enter) into `table`, oldest first, as
+// insertHighScore does. Called under the table's lock, between its read
+// and its save, which clears the notes. True when there were any.
+bool insertNotedRows(Console& console, HighScoreTable& table);
+
+// When such rows are waiting, takes them into the file: under the lock,
+// read, insertNotedRows, save. Where there are none (always, but in a
+// browser), it neither locks nor writes.
+void takeInNotedRows(Console& console);
 
 // Replaces "highscor.sys" with the table, whole or not at all: a failure
 // goes to the error handler with its code (61 disk full, 67, 70 read-only

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,22 @@ TEST_F(TableFileTest, LongNameLinesAreSavedAsTheyWereRead) {
     saveHighScoreFile(console, table);
     rows[3].name = c.kept;
     EXPECT_EQ(files.files[kHighScoreFile], tableFile(rows));
+  }
+}
+
+// A row noted beside the table reads back as it was typed, leading spaces,
+// commas and quotes included; a note that is no row reads as none.
+TEST(RowNoteTest, ReadsBackAsNoted) {
+  for (const HighScoreEntry& row :
+       {HighScoreEntry{"  Ann, \"Q\"", 1250}, HighScoreEntry{"", 0}, HighScoreEntry{"Neg", -40}}) {
+    std::optional<HighScoreEntry> back = rowOfNote(rowNote(row));
+    ASSERT_TRUE(back) << row.name;
+    EXPECT_EQ(back->name, row.name);
+    EXPECT_EQ(back->score, row.score);
+  }
+  EXPECT_EQ(rowNote({"ANN", 1250}), "ANN\r\n 1250 \r\n");  // the file's own two lines
+  for (const char* note : {"", "ANN", "ANN\r\n", "ANN\r\nno number\r\n"}) {
+    EXPECT_FALSE(rowOfNote(note)) << note;
   }
 }
 

@@ -358,6 +358,59 @@ describe('the page', () => {
     }, { timeout: 10000, polling: 100 });
     await context.close();
   });
+
+  // Tabs closed the moment after Enter, all at once: each row was noted the
+  // moment Enter was pressed, and the next showing of the table, in a tab
+  // still open, takes them in, each once.
+  test('three tabs closed the moment after Enter keep their rows, each once', async () => {
+    const context = await browser.createBrowserContext();
+    const viewer = await context.newPage();
+    await viewer.goto(server.url);
+    await waitForText(viewer, /Zarnovelle Trivia Game Vol\.1/);  // the page made its store
+    await viewer.evaluate(() => new Promise((resolve) => {
+      indexedDB.open('zarnovelle', 1).onsuccess = (e) => {
+        const tx = e.target.result.transaction('files', 'readwrite');
+        tx.objectStore('files').put(new TextEncoder().encode('Nobody\r\n 0 \r\n'.repeat(10)).buffer,
+                                    'highscor.sys');
+        tx.oncomplete = resolve;
+      };
+    }));
+    // Windows, so that all are shown and play at full speed.
+    const names = ['Tab 1', 'Tab 2', 'Tab 3'];
+    const players = [];
+    for (const name of names) players.push(await context.newPage({ type: 'window' }));
+    await Promise.all(players.map(async (page, i) => {
+      await page.goto(server.url);
+      await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+      await page.keyboard.press('x');
+      await waitForText(page, /\(P\)lay Game/);
+      await playToNameEntry(page);
+      await page.keyboard.type(names[i]);
+    }));
+    await Promise.all(players.map(async (page) => {
+      await page.evaluate(() => window.dispatchEvent(
+          new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter', cancelable: true })));
+      await page.close();
+    }));
+    await viewer.keyboard.press('x');
+    await waitForText(viewer, /\(P\)lay Game/);
+    await viewer.keyboard.press('h');
+    await waitForText(viewer, /Press any key\.\.\./);
+    const shown = await screenText(viewer);
+    const stored = await storedTable(viewer);
+    for (const name of names) {
+      assert.match(shown, new RegExp(`${name}\\s+200\\b`), shown);
+      assert.equal(stored.split(`${name}\r\n 200 \r\n`).length, 2, `${name} once in:\n${stored}`);
+    }
+    const notesLeft = await viewer.evaluate(() => new Promise((resolve) => {
+      indexedDB.open('zarnovelle').onsuccess = (e) => {
+        const keys = e.target.result.transaction('files').objectStore('files').getAllKeys();
+        keys.onsuccess = () => resolve(keys.result.filter((k) => Array.isArray(k)).length);
+      };
+    }));
+    assert.equal(notesLeft, 0);
+    await context.close();
+  });
 });
 
 describe('sound', () => {
