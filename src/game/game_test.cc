@@ -137,7 +137,11 @@ TEST(GamePaceTest, OnlyTheStepsOfTheAnimationsWait) {
     for (int paced = 0; paced <= 1; ++paced) {
       ScriptedGame game;
       game.platform.setPrintPace(paced ? 0.001 : 0);
+      // The first question of a game, as drawBoard leaves it.
+      game.app.game.question_number = 1;
+      game.app.game.free_misses = 3;
       game.app.game.current_question = 2;
+      game.app.game.bonus = 100;
       int waits = 0;
       game.platform.onInputWait([&waits](HeadlessPlatform& p) {
         if (++waits == 2) throw ScriptEnded{p.now()};
