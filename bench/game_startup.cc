@@ -2,7 +2,9 @@
 // the real program started on a terminal of its own, once playing to a
 // sound server of the benchmark's own (its device open) and once with no
 // sound anywhere. Each run goes to the menu and quits. Goals: title under
-// 15 ms; peak resident memory under 8 MiB with sound, 5 MiB without. Beside
+// 15 ms; peak resident memory under 5 MiB without sound, and with it within
+// 1.25 x the minimal sound client below (under 8 MiB where there is none).
+// Figures in kB, so that no rounding hides a miss. Beside
 // them, a curses program that prints one line and waits for a key, and
 // beside the peak with sound the same program as a minimal sound client:
 // before its line it opens a pa_simple playback stream to the same server
@@ -112,7 +114,8 @@ int paSimpleHello() {
 }
 #endif
 
-double mib(long kb) { return static_cast<double>(kb) / 1024.0; }
+// A kB count as the format takes it.
+double kb(long count) { return static_cast<double>(count); }
 
 }  // namespace
 
@@ -160,12 +163,18 @@ int main(int argc, char** argv) {
     return report.exitStatus();
   }
   const std::string sound_baseline =
-      zarn::bench::format("curses hello: %.1f MiB; curses hello + pa_simple tick: %.1f MiB",
-                          mib(naive.peak_kb), mib(client.peak_kb));
+      zarn::bench::format("curses hello: %.0f kB; curses hello + pa_simple tick: %.0f kB",
+                          kb(naive.peak_kb), kb(client.peak_kb));
+  // What libpulse and its libraries cost any client, with a margin.
+  const long sound_budget_kb = client.peak_kb * 5 / 4;
+  const std::string sound_budget = zarn::bench::format(
+      "within 1.25 x curses hello + pa_simple tick (%.0f kB)", kb(sound_budget_kb));
 #else
   const std::string sound_baseline = zarn::bench::format(
-      "curses hello: %.1f MiB (no pa_simple client: libpulse-simple's headers missing)",
-      mib(naive.peak_kb));
+      "curses hello: %.0f kB (no pa_simple client: libpulse-simple's headers missing)",
+      kb(naive.peak_kb));
+  const long sound_budget_kb = 8192;
+  const std::string sound_budget = "< 8192 kB";
 #endif
   Runs silent = measure(zarn::bench::gameBody(game_folder.path(), nullptr),
                         "Zarnovelle Trivia Game Vol.1", runs, [](PtyChild& child) {
@@ -190,11 +199,12 @@ int main(int argc, char** argv) {
       "< 15 ms",
       zarn::bench::format("curses hello: median %.1f ms", zarn::bench::median(naive.start_ms)),
       med < 15);
-  const std::string hello = zarn::bench::format("curses hello: %.1f MiB", mib(naive.peak_kb));
+  // In kB, so that no rounding hides a miss.
+  const std::string hello = zarn::bench::format("curses hello: %.0f kB", kb(naive.peak_kb));
   report.row("peak resident memory, sound device open",
-             zarn::bench::format("%.1f MiB", mib(sound.peak_kb)), "< 8 MiB", sound_baseline,
-             mib(sound.peak_kb) < 8);
-  report.row("peak resident memory, no sound", zarn::bench::format("%.1f MiB", mib(silent.peak_kb)),
-             "< 5 MiB", hello, mib(silent.peak_kb) < 5);
+             zarn::bench::format("%.0f kB", kb(sound.peak_kb)), sound_budget, sound_baseline,
+             sound.peak_kb <= sound_budget_kb);
+  report.row("peak resident memory, no sound", zarn::bench::format("%.0f kB", kb(silent.peak_kb)),
+             "< 5120 kB (5 MiB)", hello, silent.peak_kb < 5120);
   return report.exitStatus();
 }

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 benches=(
   "terminal_idle"
   "terminal_latency"
+  "terminal_redraw"
   "game_tick_latency"
   "game_startup build/game"
   "terminal_output"

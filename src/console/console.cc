@@ -132,9 +132,8 @@ void Console::pace() {
   if (!positioned_) return;
   positioned_ = false;
   // A handler answers a key or the clock (a menu arrow, a countdown tick):
-  // its change goes out whole, at once. The animations are drawn by the
-  // main flow, and only there are prints paced.
-  if (in_arrow_handler_ || in_timer_handler_) return;
+  // its change goes out whole, at once.
+  if (animations_ == 0 || in_arrow_handler_ || in_timer_handler_) return;
   double step = platform_.printPace();
   if (step <= 0) return;
   waitUntil(last_paced_print_ + step);
@@ -374,6 +373,16 @@ void Console::lockFile(const std::string& name) {
 }
 
 void Console::unlockFile() { files_.unlockFile(); }
+
+void Console::keepNote(const std::string& name, std::string_view note) {
+  deliverEvents();
+  files_.keepNote(name, note);
+}
+
+std::vector<std::string> Console::takeNotes(const std::string& name) {
+  deliverEvents();
+  return files_.takeNotes(name);
+}
 
 // --- Ending and failures ------------------------------------------------------
 

@@ -113,14 +113,29 @@ class Console {
   void setColor(int fg, int bg);
   // Row 1..25, column 1..80; anything else fails with 5.
   void locate(int row, int col);
-  // Writes at the cursor (see Screen::print for wrapping and byte 29). The
-  // first print after a locate waits the platform's print pace after the
-  // previous such print, so that animations stay visible; inside a timer or
-  // arrow-key handler nothing waits, so a key's or a tick's change goes out
-  // whole.
+  // Writes at the cursor (see Screen::print for wrapping and byte 29). It
+  // waits only as a step of an Animation (below); every other print goes
+  // out at once, so a screen that is not an animation appears whole.
   void printText(std::string_view text);
   // printText, then a line end.
   void printLine(std::string_view text = {});
+
+  // Opened by the drawing of an animation (the board's frame growing, the
+  // spinner, a slide) for as long as its steps run. While one is open, the
+  // first print after each locate is a step: it waits the platform's print
+  // pace after the previous step, so that the effect stays visible on a
+  // fast machine. A step drawn by a timer or arrow-key handler does not
+  // wait: a key's or a tick's change goes out whole. Scopes may nest.
+  class Animation {
+   public:
+    explicit Animation(Console& console) : console_(console) { ++console_.animations_; }
+    ~Animation() { --console_.animations_; }
+    Animation(const Animation&) = delete;
+    Animation& operator=(const Animation&) = delete;
+
+   private:
+    Console& console_;
+  };
   // The number format (" 53 ", "-7 ", " .5 "), then a line end.
   void printNumberLine(float x);
 
@@ -214,6 +229,10 @@ class Console {
   // lock another program keeps too long fails with 70.
   void lockFile(const std::string& name);
   void unlockFile();
+  // The file system's notes on `name` (FileSystem::keepNote): kept at once,
+  // and those left behind by programs that ended before their save.
+  void keepNote(const std::string& name, std::string_view note);
+  std::vector<std::string> takeNotes(const std::string& name);
 
   // --- Ending and failures ---------------------------------------------------
   // Ends the program with exit code 0 by unwinding to main; the screen stays.
@@ -266,6 +285,7 @@ class Console {
 
   double tone_end_ = 0;
   bool positioned_ = false;  // the next print follows a locate
+  int animations_ = 0;       // open Animation scopes
   double last_paced_print_ = -1e9;
 
   std::mt19937_64 rng_;

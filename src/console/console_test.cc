@@ -56,14 +56,40 @@ TEST_F(ConsoleTest, BadPositionsAndPeriodsFail) {
   EXPECT_EQ(failureOf([&] { console.setTimer(86401, [] {}); }), kIllegalFunctionCall);
 }
 
-TEST_F(ConsoleTest, PositionedPrintsArePacedOnTheClock) {
+// Only an animation's steps wait: the first print after each locate while
+// an Animation is open, a pace after the previous step. The first step of
+// all waits for nothing before it.
+TEST_F(ConsoleTest, OnlyTheStepsOfAnAnimationWaitThePrintPace) {
   platform.setPrintPace(0.003);
-  for (int i = 1; i <= 10; ++i) {
-    console.locate(1, i);
-    console.printText("x");
+  auto draw = [&](int prints) {
+    for (int i = 1; i <= prints; ++i) {
+      console.locate(1, i);
+      console.printText("x");
+    }
+  };
+  draw(10);
+  EXPECT_EQ(platform.now(), 0);
+  EXPECT_EQ(platform.presentCount(), 0);  // nothing shown on the way
+  {
+    Console::Animation outer(console);
+    draw(10);
+    console.printText("unpositioned");  // no step of its own
+    EXPECT_NEAR(platform.now(), 0.027, 1e-9);
+    {
+      Console::Animation inner(console);
+      draw(2);
+    }
+    draw(1);  // the outer scope is still open
+    EXPECT_NEAR(platform.now(), 0.036, 1e-9);
   }
-  console.printText("unpositioned");  // no pause of its own
-  EXPECT_NEAR(platform.now(), 0.027, 1e-9);
+  draw(10);
+  EXPECT_NEAR(platform.now(), 0.036, 1e-9);
+  // A step long after the last one has nothing left to wait for.
+  platform.type(1, "k");
+  EXPECT_EQ(console.waitKey(), "k");
+  Console::Animation again(console);
+  draw(2);
+  EXPECT_NEAR(platform.now(), 1.003, 1e-9);
 }
 
 // --- Keys -----------------------------------------------------------------------
@@ -345,8 +371,10 @@ TEST_F(ConsoleTest, AFreshPeriodCountsFromNowOutsideAFiringsWake) {
 
 TEST_F(ConsoleTest, HandlersPrintWithoutThePace) {
   // A key's or a tick's change goes out whole: no pace inside a handler,
-  // while the main flow's prints keep theirs.
+  // even one that runs while the main flow animates, whose steps keep
+  // theirs.
   platform.setPrintPace(0.003);
+  Console::Animation animating(console);
   auto draw = [&] {
     for (int col = 1; col <= 3; ++col) {
       console.locate(2, col);

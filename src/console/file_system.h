@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarn {
 
@@ -58,6 +59,28 @@ class FileSystem {
     return 0;
   }
   virtual void unlockFile() {}
+
+  // Notes beside a file, for a file system whose program may be ended at
+  // any moment without a chance to finish (a browser tab closed): a change
+  // that cannot be saved at once (it waits for the lock and a fresh read)
+  // is noted first, and whoever saves the file next takes it in.
+  //
+  // keepNote stores `note` with `name` before it returns, and it outlives
+  // this program. takeNotes hands over the notes that programs which ended
+  // before they saved `name` left behind, oldest first; called under the
+  // lock on `name`, none is handed to two programs. The next replaceFile of
+  // `name` clears, in the same step, this program's own notes on it and
+  // those it was handed, so a note counts once. A file system whose saves
+  // are done before anything could end the program keeps no notes: these
+  // defaults.
+  virtual void keepNote(const std::string& name, std::string_view note) {
+    (void)name;
+    (void)note;
+  }
+  virtual std::vector<std::string> takeNotes(const std::string& name) {
+    (void)name;
+    return {};
+  }
 };
 
 // The real file system, relative to the current directory.

@@ -50,8 +50,8 @@ class Platform {
   // so that a device that pulls whole buffers plays tones back to back.
   virtual double toneLead() const { return 0; }
 
-  // Seconds that each positioned print waits after the previous one, so the
-  // screen effects stay visible. Zero for none.
+  // Seconds that each step of an animation waits after the previous one
+  // (Console::Animation), so the effects stay visible. Zero for none.
   virtual double printPace() const { return 0; }
 };
 

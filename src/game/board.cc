@@ -24,6 +24,9 @@ void drawBoard(App& app) {
   } else {
     c.setColor(7);
   }
+  // The frame grows step by step; the rest of the game's screens appear at
+  // once.
+  Console::Animation growing(c);
   using glyph::kDoubleHorizontal;
   printAt(c, 1, 40, kDoubleHorizontal);
   for (int i = 1; i <= 39; ++i) {

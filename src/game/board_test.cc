@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Displays, BoardTest,
 // divider from both ends inwards.
 TEST(BoardOrderTest, FrameIsDrawnInItsOrder) {
   ScriptedGame game;
-  game.platform.setPrintPace(0.001);
   game.platform.record = true;
+  game.platform.watched = &game.console.screen();
   game.plan = [](int) { return Answer::press({"q"}, 0, 0.5); };
   ASSERT_TRUE(game.play().returned);
 

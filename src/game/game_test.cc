@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "game/board.h"
+#include "game/heading.h"
+#include "game/outcome.h"
+#include "game/question.h"
+#include "game/question_pick.h"
 #include "testing/game_test_support.h"
 
 namespace zarn {
@@ -83,6 +90,72 @@ TEST(GameTest, AThousandGamesUseTheStackOfOne) {
     }
   }
   EXPECT_EQ(first_questions, 1000);
+}
+
+// The prints of a heading's slide (two copies a pass), its wipe (two spaces
+// a pass) and its rest, for a heading of n characters.
+int headingPrints(int n) { return (n % 2 == 0 ? 76 : 75) - n + 2 * (39 - (n + 1) / 2) + 1; }
+
+// Only the animations wait the print pace: each part of a question cycle
+// runs once without a pace and once with one, through its waits for a key
+// (a key that means nothing to it, or the box's key) to its end or its
+// second wait. What the pace added is the pace times its steps, the first
+// step of all waiting for nothing before it; a part that is no animation
+// takes not a moment longer.
+TEST(GamePaceTest, OnlyTheStepsOfTheAnimationsWait) {
+  struct Case {
+    const char* what;
+    std::function<void(App&)> run;
+    std::function<int(const App&)> waiting_steps;
+  };
+  auto steps = [](int n) { return [n](const App&) { return n; }; };
+  const std::vector<Case> cases = {
+      // 1 + 2 * 39 top, 2 corners, 2 * 22 sides, 4 corners, 4 * 39 lines
+      {"the frame growing", drawBoard, steps(284)},
+      // "One Moment... /", then the line cleared
+      {"the spinner", [](App& app) { drawNextQuestion(app); }, steps(1)},
+      {"a 7-character heading", [](App& app) { slideInHeading(app, "ABCDEFG"); },
+       steps(headingPrints(7) - 1)},
+      // The status area and the marks at once, then the spinner, the heading
+      // a step after its clearing, and the question at once.
+      {"a question cycle's start", [](App& app) { beginQuestion(app); },
+       [](const App& app) {
+         const int n = static_cast<int>(
+             app.bank.entry(static_cast<int>(app.game.current_question)).category_heading.size());
+         return 1 + headingPrints(n);
+       }},
+      {"the question, its answers and prompt", [](App& app) { presentQuestion(app); }, steps(0)},
+      // 35 passes of four prints, then the explanations, the box and the
+      // cleared play area at once
+      {"a correct answer", [](App& app) { answerCorrect(app); }, steps(139)},
+      {"a miss", [](App& app) { answerMissed(app, OutcomeKind::Incorrect); }, steps(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double elapsed[2] = {};
+    int expected = -1;
+    for (int paced = 0; paced <= 1; ++paced) {
+      ScriptedGame game;
+      game.platform.setPrintPace(paced ? 0.001 : 0);
+      // The first question of a game, as drawBoard leaves it.
+      game.app.game.question_number = 1;
+      game.app.game.free_misses = 3;
+      game.app.game.current_question = 2;
+      game.app.game.bonus = 100;
+      int waits = 0;
+      game.platform.onInputWait([&waits](HeadlessPlatform& p) {
+        if (++waits == 2) throw ScriptEnded{p.now()};
+        p.typeWhenWaiting(" ");
+      });
+      try {
+        c.run(game.app);
+      } catch (const ScriptEnded&) {
+      }
+      elapsed[paced] = game.platform.now();
+      if (paced) expected = c.waiting_steps(game.app);
+    }
+    EXPECT_NEAR(elapsed[1] - elapsed[0], expected * 0.001, 1e-9);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ void slideInHeading(App& app, std::string_view heading) {
   int left = 2;
   int right = n % 2 == 0 ? 78 - n : 77 - n;
   c.tone(680, 1);
+  Console::Animation slide(c);  // to the heading's last print at its rest
   c.setColor(1);
   // Each print leaves the left copy's first and the right copy's last
   // character behind as a trail. (`<` rather than `!=` so that a heading too

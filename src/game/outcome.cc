@@ -29,12 +29,15 @@ CycleEnd answerCorrect(App& app) {
 
   for (double hz : kCorrectFanfare) c.tone(hz, 1);
   // No colour of its own: blue when no tick came, red after one.
-  for (int left = 3, right = 71;; ++left, --right) {
-    printAt(c, 6, left, "CORRECT");
-    printAt(c, 6, left - 1, " ");
-    printAt(c, 6, right, "CORRECT");
-    printAt(c, 6, right + 7, " ");
-    if (left == right) break;
+  {
+    Console::Animation slide(c);
+    for (int left = 3, right = 71;; ++left, --right) {
+      printAt(c, 6, left, "CORRECT");
+      printAt(c, 6, left - 1, " ");
+      printAt(c, 6, right, "CORRECT");
+      printAt(c, 6, right + 7, " ");
+      if (left == right) break;
+    }
   }
 
   g.score += g.bonus;

@@ -27,6 +27,9 @@ constexpr std::array<std::string_view, 9> kSpinnerFrames = {"",
 std::optional<int> drawNextQuestion(App& app) {
   Console& c = app.console;
   GameState& g = app.game;
+  // Each frame is a step, and so is the clearing: the last frame stays a
+  // step's time.
+  Console::Animation spinner(c);
   for (;;) {
     g.spinner_phase += 1;
     if (g.spinner_phase == 9) g.spinner_phase = 1;

@@ -1,8 +1,10 @@
 #include "scores/high_score_table.h"
 
 #include <utility>
+#include <vector>
 
 #include "console/console.h"
+#include "console/number_format.h"
 
 namespace zarn {
 
@@ -17,7 +19,7 @@ HighScoreTable readHighScoreFile(Console& console) {
   HighScoreTable table;
   console.openInput(kHighScoreFile);
   for (HighScoreEntry& row : table.rows) {
-    row.name = console.readText(kKeptNameLength);
+    row.name = console.readText(kLongestTextLine);
     row.score = console.readNumber().value_or(0);
   }
   console.closeFiles();
@@ -31,6 +33,37 @@ void insertHighScore(HighScoreTable& table, std::string name, float score) {
   if (k == rows.size()) return;
   for (size_t r = rows.size() - 1; r > k; --r) rows[r] = std::move(rows[r - 1]);
   rows[k] = HighScoreEntry{std::move(name), score};
+}
+
+std::string rowNote(const HighScoreEntry& row) {
+  return row.name + "\r\n" + formatNumber(row.score) + "\r\n";
+}
+
+std::optional<HighScoreEntry> rowOfNote(std::string_view note) {
+  const size_t end = note.find("\r\n");
+  if (end == std::string_view::npos) return std::nullopt;
+  std::optional<float> score = parseNumber(note.substr(end + 2));
+  if (!score) return std::nullopt;
+  return HighScoreEntry{std::string(note.substr(0, end)), *score};
+}
+
+bool insertNotedRows(Console& console, HighScoreTable& table) {
+  const std::vector<std::string> notes = console.takeNotes(kHighScoreFile);
+  for (const std::string& note : notes) {
+    if (std::optional<HighScoreEntry> row = rowOfNote(note)) {
+      insertHighScore(table, std::move(row->name), row->score);
+    }
+  }
+  return !notes.empty();
+}
+
+void takeInNotedRows(Console& console) {
+  if (console.takeNotes(kHighScoreFile).empty()) return;
+  console.lockFile(kHighScoreFile);
+  HighScoreTable table = readHighScoreFile(console);
+  // Another program may have taken them in while this one waited.
+  if (insertNotedRows(console, table)) saveHighScoreFile(console, table);
+  console.unlockFile();
 }
 
 void saveHighScoreFile(Console& console, const HighScoreTable& table) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,11 +16,6 @@ class Console;
 
 inline constexpr int kHighScoreRows = 10;
 
-// The most of a name line the table keeps: what its name column shows
-// (columns 13 to 62, up to the score). A longer line in a hand-made file
-// is cut to these bytes when read, and saved so.
-inline constexpr size_t kKeptNameLength = 50;
-
 // The file of the table a game keeps its scores in. The built-in bank at the
 // PC's pace keeps "highscor.sys", exactly as ever; every other bank and pace
 // has a file of its own beside it, in the same format, so that no two kinds
@@ -32,8 +27,9 @@ inline constexpr size_t kKeptNameLength = 50;
 std::string highScoreFileName(std::string_view pack_id, Pace pace);
 
 struct HighScoreEntry {
-  // Exactly as typed (0 to 18 bytes), or as found in the file: its first
-  // kKeptNameLength bytes.
+  // Exactly as typed (0 to 18 bytes), or as found in the file, however
+  // long (a hand-kept table may hold longer names than the screen shows),
+  // up to the kLongestTextLine bytes that any line read keeps.
   std::string name;
   float score = 0;
 };
@@ -44,8 +40,9 @@ struct HighScoreTable {
 };
 
 // Reads all ten rows from "highscor.sys". A name line loses its leading
-// spaces and keeps the next kKeptNameLength bytes (commas and quotes
-// included), passing over the rest of a longer line; a score line
+// spaces and keeps the rest (commas and quotes included), so a save writes
+// it back as it was; only a line longer than kLongestTextLine is cut to
+// those bytes, the rest passed over and never held. A score line
 // is the number at its start, the rest passed over, and one that holds no
 // number reads as 0. Lines after the twentieth are not read. A missing file
 // fails with 53, one with fewer than twenty lines with 62 (through the
@@ -57,6 +54,23 @@ HighScoreTable readHighScoreFile(Console& console);
 // their names; the old row 10 is dropped. A score that beats no row changes
 // nothing.
 void insertHighScore(HighScoreTable& table, std::string name, float score);
+
+// A row as a note beside the table file (Console::keepNote): its name line
+// and score line as the file has them. rowOfNote reads one back, the name
+// exactly as noted; nullopt for a note that is not a row.
+std::string rowNote(const HighScoreEntry& row);
+std::optional<HighScoreEntry> rowOfNote(std::string_view note);
+
+// Puts the rows that programs ended before their save left noted (a browser
+// tab closed the moment after Enter) into `table`, oldest first, as
+// insertHighScore does. Called under the table's lock, between its read
+// and its save, which clears the notes. True when there were any.
+bool insertNotedRows(Console& console, HighScoreTable& table);
+
+// When such rows are waiting, takes them into the file: under the lock,
+// read, insertNotedRows, save. Where there are none (always, but in a
+// browser), it neither locks nor writes.
+void takeInNotedRows(Console& console);
 
 // Replaces "highscor.sys" with the table, whole or not at all: a failure
 // goes to the error handler with its code (61 disk full, 67, 70 read-only

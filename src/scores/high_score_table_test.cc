@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,23 +77,50 @@ TEST_F(TableFileTest, ReadingRules) {
   EXPECT_EQ(readHighScoreFile(console).rows[9].score, 100);
 }
 
-// A hand-made table with a name line of a megabyte: the table keeps what
-// its name column shows, passes over the rest, reads on at the next line
-// and saves the name as kept.
-TEST_F(TableFileTest, ALongNameLineIsCutToWhatTheTableShows) {
-  static_assert(kKeptNameLength == kShownNameLength);
-  std::vector<TableRow> rows = standardRows();
-  // Long, but within what a line may be (past kAbandonedLine it is 62).
-  const std::string long_name = "  " + std::string(kAbandonedLine / 2, 'W') + ", the end";
-  rows[3].name = long_name;
-  files.files[kHighScoreFile] = tableFile(rows);
-  HighScoreTable table = readHighScoreFile(console);
-  EXPECT_EQ(table.rows[3].name, std::string(kKeptNameLength, 'W'));
-  EXPECT_EQ(table.rows[3].score, rows[3].score);
-  EXPECT_EQ(table.rows[4].name, rows[4].name);
-  saveHighScoreFile(console, table);
-  rows[3].name = std::string(kKeptNameLength, 'W');
-  EXPECT_EQ(files.files[kHighScoreFile], tableFile(rows));
+// A hand-kept table's long names are kept as read and saved back so: a
+// name longer than the name column whole, one longer than any line is kept
+// cut to kLongestTextLine bytes (the rest passed over, the next line read
+// as the next). What the screen shows of them is shownName's.
+TEST_F(TableFileTest, LongNameLinesAreSavedAsTheyWereRead) {
+  struct Case {
+    const char* what;
+    std::string line;  // the name line in the file
+    std::string kept;  // the name read and saved again
+  };
+  const std::string long_line = std::string(kLongestTextLine, 'W') + std::string(1000, 'X');
+  const Case cases[] = {
+      {"200 bytes", "  Ann " + std::string(194, 'a'), "Ann " + std::string(194, 'a')},
+      {"longer than any line", long_line, long_line.substr(0, kLongestTextLine)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TableRow> rows = standardRows();
+    rows[3].name = c.line;
+    files.files[kHighScoreFile] = tableFile(rows);
+    HighScoreTable table = readHighScoreFile(console);
+    EXPECT_EQ(table.rows[3].name, c.kept);
+    EXPECT_EQ(table.rows[3].score, rows[3].score);
+    EXPECT_EQ(table.rows[4].name, rows[4].name);
+    saveHighScoreFile(console, table);
+    rows[3].name = c.kept;
+    EXPECT_EQ(files.files[kHighScoreFile], tableFile(rows));
+  }
+}
+
+// A row noted beside the table reads back as it was typed, leading spaces,
+// commas and quotes included; a note that is no row reads as none.
+TEST(RowNoteTest, ReadsBackAsNoted) {
+  for (const HighScoreEntry& row :
+       {HighScoreEntry{"  Ann, \"Q\"", 1250}, HighScoreEntry{"", 0}, HighScoreEntry{"Neg", -40}}) {
+    std::optional<HighScoreEntry> back = rowOfNote(rowNote(row));
+    ASSERT_TRUE(back) << row.name;
+    EXPECT_EQ(back->name, row.name);
+    EXPECT_EQ(back->score, row.score);
+  }
+  EXPECT_EQ(rowNote({"ANN", 1250}), "ANN\r\n 1250 \r\n");  // the file's own two lines
+  for (const char* note : {"", "ANN", "ANN\r\n", "ANN\r\nno number\r\n"}) {
+    EXPECT_FALSE(rowOfNote(note)) << note;
+  }
 }
 
 TEST(HighScoreFileNameTest, EveryBankAndPaceHasItsOwnTable) {

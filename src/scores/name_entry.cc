@@ -53,18 +53,24 @@ void enterHighScoreName(App& app, HighScoreTable& table) {
   console.printLine(std::string(kMaxNameLength, ' '));
   console.locate(kFieldRow, kFieldColumn);
   std::string name = typeName(console);
+  // A browser tab may be closed the moment after Enter, while the save
+  // waits for the lock: the row is noted first, and if this program ends
+  // before its save, whoever saves next takes it in.
+  console.keepNote(kHighScoreFile, rowNote(HighScoreEntry{name, app.game.score}));
   // Another player in this folder may have saved since the table was shown:
   // the row goes into the table as the file holds it now, read again under
-  // the lock that every save holds until its file is written.
+  // the lock that every save holds until its file is written; after the
+  // rows that programs ended before their save left noted, typed earlier.
   console.lockFile(kHighScoreFile);
   table = readHighScoreFile(console);
+  insertNotedRows(console, table);
   insertHighScore(table, std::move(name), app.game.score);
   writeHighScoreFile(console, table);
 }
 
 void writeHighScoreFile(Console& console, const HighScoreTable& table) {
-  // The file first: the redraw is paced, and a player who closes the
-  // program (or the browser tab) right after Enter keeps the new row.
+  // The file first, so that a player who closes the program (or the
+  // browser tab) right after Enter keeps the new row.
   saveHighScoreFile(console, table);
   console.unlockFile();  // before the redraw and the key wait, however long they take
   console.setColor(15, 0);

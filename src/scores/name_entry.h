@@ -8,10 +8,12 @@
 namespace zarn {
 
 // Asks for a name in the field at row 8, columns 22 to 39 (up to 18
-// characters, Backspace, Enter ends), then locks the table file, reads it
-// again into `table` (another player may have saved meanwhile), inserts the
-// name with app.game.score and runs writeHighScoreFile. Returns when the
-// main menu is next. app.game is only read.
+// characters, Backspace, Enter ends), notes the row beside the table file
+// (rowNote), then locks the file, reads it again into `table` (another
+// player may have saved meanwhile), inserts the noted rows left behind
+// (insertNotedRows) and the name with app.game.score, and runs
+// writeHighScoreFile. Returns when the main menu is next. app.game is only
+// read.
 void enterHighScoreName(App& app, HighScoreTable& table);
 
 // Replaces the file with the table and releases the file's lock, then

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -120,7 +121,7 @@ TEST(NameEntryTest, InsertRedrawSaveAndBack) {
   EXPECT_EQ(rig.app.game.question_number, 10);
 }
 
-TEST(NameEntryTest, HandMadeNamesStayInTheirColumnAndAreSavedAsShown) {
+TEST(NameEntryTest, HandMadeNamesStayInTheirColumnAndAreSavedWhole) {
   const std::string long_name(60, 'L');
   const std::string cursor_moves = "Tab\x1d\x1d\x1dX";  // byte 29 would move the cursor
   std::vector<TableRow> rows = standardRows();
@@ -139,9 +140,8 @@ TEST(NameEntryTest, HandMadeNamesStayInTheirColumnAndAreSavedAsShown) {
   after.put(14, 11, "│", 1).put(14, 13, std::string(50, 'L'), 15).put(14, 63, " 800 ", 15);
   after.put(14, 70, "│", 1);
   EXPECT_EQ(rig.waits[1].rowUtf8(14), after.rowUtf8(14));
-  // The table keeps what it shows of a longer name.
-  EXPECT_NE(rig.file().find("\r\n" + long_name.substr(0, kKeptNameLength) + "\r\n 800 \r\n"),
-            std::string::npos);
+  // The table keeps the whole of a longer name.
+  EXPECT_NE(rig.file().find("\r\n" + long_name + "\r\n 800 \r\n"), std::string::npos);
   for (int wait = 0; wait < 2; ++wait) {
     const int row = 16 + wait;  // row 6, then row 7 after the insertion
     EXPECT_EQ(cellsAt(rig.waits[wait], row, 1, 22), "          │ Tab   X   ") << wait;
@@ -232,6 +232,100 @@ TEST(NameEntryTest, ASaveByAnotherPlayerMeanwhileIsKept) {
                 (c.saved[r - 1].name + "    ").substr(0, 5))
           << r;
     }
+  }
+}
+
+// The row is noted beside the table before the save waits for the lock (a
+// browser tab closed then keeps it), and the save clears the note.
+TEST(NameEntryTest, TheRowIsNotedBeforeTheLockAndTheSaveClearsTheNote) {
+  ResultsRig rig;
+  rig.setGame(2000, 20, 23);
+  std::vector<std::string> noted_at_lock;
+  rig.files.on_lock = [&](MemoryFileSystem& fs) { noted_at_lock = fs.notes[kHighScoreFile]; };
+  ASSERT_TRUE(rig.run({typed("Wren\r"), {" "}}));
+  EXPECT_EQ(noted_at_lock, std::vector<std::string>{rowNote({"Wren", 2000})});
+  EXPECT_EQ(rig.files.notes.count(kHighScoreFile), 0u);
+  std::vector<TableRow> rows = standardRows();
+  rows.insert(rows.begin(), TableRow{"Wren", 2000});
+  rows.pop_back();
+  EXPECT_EQ(rig.file(), tableFile(rows));
+}
+
+// Rows noted by programs that ended before their save (browser tabs closed
+// the moment after Enter) go into the table at the next save, or the next
+// showing of the table, oldest first and above a row typed later of the
+// same score; once, and a note that is no row is dropped. Nothing is
+// locked or written when none wait.
+TEST(NameEntryTest, RowsLeftNotedGoIntoTheTableOnce) {
+  struct Case {
+    const char* what;
+    float score;                     // this game's
+    std::vector<std::string> notes;  // left behind
+    bool while_typing;               // left while the name is typed, else before the showing
+    bool taken_meanwhile;            // by another program, while this one waited for the lock
+    std::vector<TableRow> saved;     // the file afterwards
+    int saves;                       // and locks
+  };
+  auto rowsWith = [](std::vector<TableRow> added) {
+    std::vector<TableRow> rows = standardRows();
+    for (const TableRow& row : added) {
+      auto at = std::find_if(rows.begin(), rows.end(),
+                             [&](const TableRow& r) { return r.score < row.score; });
+      rows.insert(at, row);
+      rows.pop_back();
+    }
+    return rows;
+  };
+  const std::vector<std::string> two = {rowNote({"Gone", 1500}), rowNote({"Also gone", 850})};
+  const std::vector<TableRow> all_three =
+      rowsWith({{"Gone", 1500}, {"Also gone", 850}, {"Wren", 850}});
+  const Case cases[] = {
+      {"left while the name is typed", 850, two, true, false, all_three, 1},
+      {"left before the showing, then a name", 850, two, false, false, all_three, 2},
+      {"at the table's showing",
+       0,
+       {rowNote({"Gone", 1500})},
+       false,
+       false,
+       rowsWith({{"Gone", 1500}}),
+       1},
+      {"a note that is no row",
+       0,
+       {"no line end", rowNote({"Gone", 150})},
+       false,
+       false,
+       rowsWith({{"Gone", 150}}),
+       1},
+      {"taken in by another program first",
+       0,
+       {rowNote({"Gone", 1500})},
+       false,
+       true,
+       standardRows(),
+       0},
+      {"none waiting", 0, {}, false, false, standardRows(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResultsRig rig;
+    rig.setGame(c.score, 10, 12);
+    if (!c.while_typing) rig.files.left_behind[kHighScoreFile] = c.notes;
+    rig.at_wait = [&](size_t n) {
+      if (n == 1 && c.while_typing) rig.files.left_behind[kHighScoreFile] = c.notes;
+    };
+    int locks = 0;
+    rig.files.on_lock = [&](MemoryFileSystem& fs) {
+      ++locks;
+      if (c.taken_meanwhile) fs.left_behind.clear();
+    };
+    const std::vector<Key> name = c.score > 0 ? typed("Wren\r") : std::vector<Key>{" "};
+    ASSERT_TRUE(rig.run({name, {" "}}));
+    EXPECT_EQ(rig.file(), tableFile(c.saved));
+    EXPECT_EQ(rig.files.replace_count, c.saves);
+    EXPECT_EQ(locks, c.taken_meanwhile ? 1 : c.saves);
+    EXPECT_TRUE(rig.files.left_behind[kHighScoreFile].empty());
+    // Shown as saved.
+    EXPECT_EQ(rig.waits.back().rowBytes(11).substr(12, 5), (c.saved[0].name + "    ").substr(0, 5));
   }
 }
 

@@ -115,8 +115,11 @@ void drawRating(Console& console, float correct_count) {
 
 void showResultsScreen(App& app) {
   Console& console = app.console;
-  // Read at every showing, so a table changed on disk is shown as it is now;
-  // a missing or short file ends the run here, before anything is drawn.
+  // Rows that closed browser tabs left noted go in first, so that the table
+  // shown is whole. Read at every showing, so a table changed on disk is
+  // shown as it is now; a missing or short file ends the run here, before
+  // anything is drawn.
+  takeInNotedRows(console);
   HighScoreTable table = readHighScoreFile(console);
   console.clearScreen();
   console.setColor(15);

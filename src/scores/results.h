@@ -5,9 +5,11 @@
 
 namespace zarn {
 
-// Reads "highscor.sys", shows the banner, the table, the counters of
-// app.game and the rating; runs name entry when the score beats row 10.
-// Returns when the main menu is next.
+// Takes in the rows noted beside "highscor.sys" by programs that ended
+// before their save (takeInNotedRows; in a browser only), reads the file,
+// shows the banner, the table, the counters of app.game and the rating;
+// runs name entry when the score beats row 10. Returns when the main menu
+// is next.
 void showResultsScreen(App& app);
 
 }  // namespace zarn

@@ -20,7 +20,7 @@ inline constexpr size_t kShownNameLength = kScoreColumn - kNameColumn;
 // What the table shows of a row's name: at most its first 50 bytes, so a
 // long name from a hand-made file never reaches the score, and byte 29 as a
 // blank, since printing it would move the cursor out of the column. The
-// table keeps no more of a name than this (kKeptNameLength).
+// table itself keeps the whole name, and saves it so.
 std::string shownName(std::string_view name);
 
 // Draws the ten rows on screen rows 11 to 20 in the current colours: the

@@ -84,10 +84,12 @@ TEST(MenuLayoutTest, EveryCellMatchesTheLayoutTable) {
   }
 }
 
+// The order of the writes, seen at every console operation: the menu itself
+// is shown only once it is whole.
 TEST(MenuLayoutTest, BackgroundRowsAreWrittenInPairsFromTheOutsideIn) {
   MenuRig rig(1);
-  rig.platform.setPrintPace(0.003);  // every positioned print shows the screen first
   rig.platform.keep = true;
+  rig.platform.watched = &rig.console.screen();
   rig.run({});
   const std::string full_row(80, '\xC5');
   std::vector<int> order;
@@ -99,6 +101,42 @@ TEST(MenuLayoutTest, BackgroundRowsAreWrittenInPairsFromTheOutsideIn) {
   }
   EXPECT_EQ(order, (std::vector<int>{1, 24, 2, 23, 3, 22, 4,  21, 5,  20, 6,  19,
                                      7, 18, 8, 17, 9, 16, 10, 15, 11, 14, 12, 13}));
+}
+
+// The menu is no animation: whatever the print pace, each return to it (and
+// each screen it opens) takes no time and is shown once, whole, at the wait
+// for the next key.
+TEST(MenuPassTest, EveryScreenAppearsWholeAtOnceWhateverThePrintPace) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;  // pressed at the first wait, then a key at the next
+    std::string_view sign;  // UTF-8 text on the screen opened, from row 1
+  };
+  for (const Case& c : {Case{"instructions", {"i"}, "IIII"}, Case{"high scores", {"h"}, "█"},
+                        Case{"menu at start", {}, "┼┼┼┼"}}) {
+    SCOPED_TRACE(c.what);
+    MenuRig rig(1);
+    rig.platform.setPrintPace(0.003);
+    std::vector<double> times;
+    std::vector<int> shown;  // showings up to each wait
+    std::vector<Screen> screens;
+    rig.platform.onInputWait([&](HeadlessPlatform& p) {
+      times.push_back(p.now());
+      shown.push_back(p.presentCount());
+      screens.push_back(p.presented());
+      if (times.size() == 1 && !c.keys.empty()) p.pressWhenWaiting(c.keys);
+      if (times.size() == 2) p.pressWhenWaiting({" "});
+    });
+    EXPECT_THROW(enterMainMenu(rig.app), ScriptEnded);
+    const size_t waits = c.keys.empty() ? 1 : 3;  // the menu, the screen, the menu again
+    ASSERT_EQ(times.size(), waits);
+    for (size_t i = 0; i < waits; ++i) {
+      EXPECT_EQ(times[i], 0) << i;
+      EXPECT_EQ(shown[i], static_cast<int>(i) + 1) << i;
+    }
+    EXPECT_EQ(highlightedItem(screens.back()), 1);
+    EXPECT_NE(screens[waits / 2].rowUtf8(1).find(c.sign), std::string::npos);
+  }
 }
 
 TEST(MenuHighlightTest, AnArrowsWholeChangeIsShownAtOnceWhateverThePrintPace) {

@@ -17,10 +17,14 @@
 namespace zarn {
 
 // A headless platform that also sees every screen shown. With `keep` set it
-// keeps each one in `shown`. With `record` set and a print pace, every
-// positioned print is preceded by a showing of the screen, so `painted` lists
-// the cells in the order the program drew them (each cell whose character
-// changed since the previous showing), and `row6` row 6 at every showing.
+// keeps each one in `shown`. With `record` set, `painted` lists the cells in
+// the order they were shown (each cell whose character changed since the
+// previous look), and `row6` row 6 at every look; with a print pace, each
+// step of an animation is shown before the next.
+//
+// With `watched` pointing at the console's screen, it also looks at that
+// screen at every console operation (each one looks for input first), so the
+// order of a drawing that is shown only once it is whole can be seen too.
 class RecordingPlatform : public HeadlessPlatform {
  public:
   struct Paint {
@@ -33,9 +37,20 @@ class RecordingPlatform : public HeadlessPlatform {
   bool record = false;
   std::vector<Paint> painted;
   std::vector<std::string> row6;  // as UTF-8
+  const Screen* watched = nullptr;
+
+  void waitInput(double deadline, bool for_input, std::vector<Key>& keys) override {
+    if (watched != nullptr) look(*watched);
+    HeadlessPlatform::waitInput(deadline, for_input, keys);
+  }
 
   void present(const Screen& screen) override {
     HeadlessPlatform::present(screen);
+    look(screen);
+  }
+
+ private:
+  void look(const Screen& screen) {
     if (keep) shown.push_back(screen);
     if (!record) return;
     for (int r = 1; r <= kRows; ++r) {
@@ -47,7 +62,6 @@ class RecordingPlatform : public HeadlessPlatform {
     last_ = screen;
   }
 
- private:
   Screen last_;
 };
 

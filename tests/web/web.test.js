@@ -122,6 +122,60 @@ async function playToNameEntry(page, press = (key) => page.keyboard.press(key)) 
 const PC_COLORS = ['000000', '0000AA', '00AA00', '00AAAA', 'AA0000', 'AA00AA', 'AA5500', 'AAAAAA',
                     '555555', '5555FF', '55FF55', '55FFFF', 'FF5555', 'FF55FF', 'FFFF55', 'FFFFFF'];
 
+// Resolves once the page has drawn two more frames: whatever a change of
+// the window called for has been drawn.
+function twoFrames(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    requestAnimationFrame(() => requestAnimationFrame(() => resolve()));
+  }));
+}
+
+// The widths, in device pixels, of the strokes of the menu's background
+// crosses (screen rows 1 to 4 hold nothing else), from a screenshot of the
+// page: the runs of lit pixels along each device row and down each device
+// column of those rows, shorter than half a cell (a cross's horizontal
+// stroke runs across the whole screen). Runs cut by the edge do not count.
+// `cdp` is the session that set the page's device metrics, whose screenshot
+// is in the device pixels they give.
+async function crossStrokes(page, cdp) {
+  const { data: shot } = await cdp.send('Page.captureScreenshot', { format: 'png' });
+  return page.evaluate(async (png) => {
+    const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + png)).blob());
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const ctx = canvas.getContext('2d');
+    ctx.drawImage(bitmap, 0, 0);
+    const { data, width } = ctx.getImageData(0, 0, bitmap.width, bitmap.height);
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const x0 = Math.ceil(box.left * devicePixelRatio);
+    const x1 = Math.floor(box.right * devicePixelRatio);
+    const y0 = Math.ceil(box.top * devicePixelRatio);
+    const y1 = Math.floor((box.top + box.height * 64 / 400) * devicePixelRatio);  // rows 1 to 4
+    const cellWidth = (x1 - x0) / 80;
+    const cellHeight = (y1 - y0) / 4;
+    const lit = (x, y) => data[(y * width + x) * 4] >= 0x55;  // the red AA0000 on black
+    const runs = (from, to, at, longest) => {
+      const found = new Set();
+      let run = 0;
+      let start = from;
+      for (let i = from; i <= to; ++i) {
+        if (i < to && at(i)) {
+          if (run++ === 0) start = i;
+        } else {
+          if (run > 0 && run < longest && start > from && i < to) found.add(run);
+          run = 0;
+        }
+      }
+      return found;
+    };
+    const across = new Set();
+    const down = new Set();
+    for (let y = y0; y < y1; ++y) for (const r of runs(x0, x1, (x) => lit(x, y), cellWidth / 2)) across.add(r);
+    for (let x = x0; x < x1; ++x) for (const r of runs(y0, y1, (y) => lit(x, y), cellHeight / 2)) down.add(r);
+    const sorted = (set) => [...set].sort((a, b) => a - b);
+    return { across: sorted(across), down: sorted(down) };
+  }, shot);
+}
+
 describe('the page', () => {
   test('the title in whole pixels of the PC palette, blinking as drawn, with a text copy',
        async () => {
@@ -303,6 +357,59 @@ describe('the page', () => {
       });
       return /Tab 1/.test(table) && /Tab 2/.test(table);
     }, { timeout: 10000, polling: 100 });
+    await context.close();
+  });
+
+  // Tabs closed the moment after Enter, all at once: each row was noted the
+  // moment Enter was pressed, and the next showing of the table, in a tab
+  // still open, takes them in, each once.
+  test('three tabs closed the moment after Enter keep their rows, each once', async () => {
+    const context = await browser.createBrowserContext();
+    const viewer = await context.newPage();
+    await viewer.goto(server.url);
+    await waitForText(viewer, /Zarnovelle Trivia Game Vol\.1/);  // the page made its store
+    await viewer.evaluate(() => new Promise((resolve) => {
+      indexedDB.open('zarnovelle', 1).onsuccess = (e) => {
+        const tx = e.target.result.transaction('files', 'readwrite');
+        tx.objectStore('files').put(new TextEncoder().encode('Nobody\r\n 0 \r\n'.repeat(10)).buffer,
+                                    'highscor.sys');
+        tx.oncomplete = resolve;
+      };
+    }));
+    // Windows, so that all are shown and play at full speed.
+    const names = ['Tab 1', 'Tab 2', 'Tab 3'];
+    const players = [];
+    for (const name of names) players.push(await context.newPage({ type: 'window' }));
+    await Promise.all(players.map(async (page, i) => {
+      await page.goto(server.url);
+      await waitForText(page, /Zarnovelle Trivia Game Vol\.1/);
+      await page.keyboard.press('x');
+      await waitForText(page, /\(P\)lay Game/);
+      await playToNameEntry(page);
+      await page.keyboard.type(names[i]);
+    }));
+    await Promise.all(players.map(async (page) => {
+      await page.evaluate(() => window.dispatchEvent(
+          new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter', cancelable: true })));
+      await page.close();
+    }));
+    await viewer.keyboard.press('x');
+    await waitForText(viewer, /\(P\)lay Game/);
+    await viewer.keyboard.press('h');
+    await waitForText(viewer, /Press any key\.\.\./);
+    const shown = await screenText(viewer);
+    const stored = await storedTable(viewer);
+    for (const name of names) {
+      assert.match(shown, new RegExp(`${name}\\s+200\\b`), shown);
+      assert.equal(stored.split(`${name}\r\n 200 \r\n`).length, 2, `${name} once in:\n${stored}`);
+    }
+    const notesLeft = await viewer.evaluate(() => new Promise((resolve) => {
+      indexedDB.open('zarnovelle').onsuccess = (e) => {
+        const keys = e.target.result.transaction('files').objectStore('files').getAllKeys();
+        keys.onsuccess = () => resolve(keys.result.filter((k) => Array.isArray(k)).length);
+      };
+    }));
+    assert.equal(notesLeft, 0);
     await context.close();
   });
 });
@@ -614,6 +721,40 @@ describe('every player', () => {
       const what = `${width} x ${height} at ${dpr}, square ${square}: ${JSON.stringify(result)}`;
       assert.equal(result.wrong, 0, what);
       if (result.whole) assert.equal(result.blended, 0, what);
+    }
+    await page.browserContext().close();
+  });
+
+  // A window moved to a screen of another scale: the device pixel ratio
+  // changes, the window's size does not. The page draws anew for the new
+  // ratio, so every stroke of the menu's crosses is one width in device
+  // pixels, the same as on a page opened at that ratio; and again at the
+  // next change. Square pixels, so that both ratios scale by whole numbers.
+  test('a change of the device pixel ratio alone draws the screen anew, strokes even', async () => {
+    const size = { width: 1200, height: 700, mobile: false };
+    const page = await openAtMenu();
+    await page.click('#shape');  // remembered for the pages opened below
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setDeviceMetricsOverride', { ...size, deviceScaleFactor: 1 });
+    await twoFrames(page);
+    for (const ratio of [1.25, 2]) {
+      await cdp.send('Emulation.setDeviceMetricsOverride', { ...size, deviceScaleFactor: ratio });
+      await twoFrames(page);
+      const moved = await crossStrokes(page, cdp);
+      const fresh = await page.browserContext().newPage();
+      const freshCdp = await fresh.createCDPSession();
+      await freshCdp.send('Emulation.setDeviceMetricsOverride', { ...size, deviceScaleFactor: ratio });
+      await fresh.goto(server.url);
+      await waitForText(fresh, /Zarnovelle Trivia Game Vol\.1/);
+      await fresh.keyboard.press('x');
+      await waitForText(fresh, /\(P\)lay Game/);
+      await twoFrames(fresh);
+      const opened = await crossStrokes(fresh, freshCdp);
+      await fresh.close();
+      const what = `at ${ratio}: moved ${JSON.stringify(moved)}, opened ${JSON.stringify(opened)}`;
+      assert.equal(moved.across.length, 1, what);
+      assert.equal(moved.down.length, 1, what);
+      assert.deepEqual(moved, opened, what);
     }
     await page.browserContext().close();
   });

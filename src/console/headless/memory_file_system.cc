@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 
 namespace zarn {
 
@@ -25,7 +26,23 @@ int MemoryFileSystem::replaceFile(const std::string& name, std::string_view cont
   if (read_only.count(name)) return EACCES;
   files[name] = std::string(contents);
   ++replace_count;
+  notes.erase(name);
+  if (auto handed = handed_.find(name); handed != handed_.end()) {
+    auto& left = left_behind[name];
+    left.erase(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(handed->second));
+    handed_.erase(handed);
+  }
   return 0;
+}
+
+void MemoryFileSystem::keepNote(const std::string& name, std::string_view note) {
+  notes[name].emplace_back(note);
+}
+
+std::vector<std::string> MemoryFileSystem::takeNotes(const std::string& name) {
+  std::vector<std::string> taken = left_behind[name];
+  handed_[name] = taken.size();
+  return taken;
 }
 
 int MemoryFileSystem::lockFile(const std::string& name) {

@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/file_system.h"
 
@@ -30,12 +32,22 @@ class MemoryFileSystem : public FileSystem {
   // taken, where a test plays another program that saved just before.
   std::string locked;
   std::function<void(MemoryFileSystem&)> on_lock;
+  // Notes by name (keepNote): this program's own, and those a test leaves
+  // as if from programs that ended before their save, which takeNotes
+  // hands over. A replaceFile of the name clears its own and those handed.
+  std::map<std::string, std::vector<std::string>> notes;
+  std::map<std::string, std::vector<std::string>> left_behind;
 
   int readFile(const std::string& name, size_t offset, size_t limit,
                std::string* contents) override;
   int replaceFile(const std::string& name, std::string_view contents) override;
   int lockFile(const std::string& name) override;
   void unlockFile() override { locked.clear(); }
+  void keepNote(const std::string& name, std::string_view note) override;
+  std::vector<std::string> takeNotes(const std::string& name) override;
+
+ private:
+  std::map<std::string, size_t> handed_;  // of left_behind[name], the first n
 };
 
 }  // namespace zarn

@@ -35,6 +35,7 @@ using namespace terminal;
 namespace {
 
 constexpr double kPrintPace = 0.003;
+constexpr double kLookInterval = 0.001;
 
 // What open has set up so far, undone newest first when it gives up before
 // curses has started. Released once curses runs: from then on the
@@ -265,7 +266,13 @@ void TerminalPlatform::waitInput(double deadline, bool /*for_input*/, std::vecto
     if (waiting) s.updateBlink(t);
     s.flush();
     size_t before = keys.size();
-    s.readKeys(keys);
+    // The console looks for input before every operation: a screen drawn
+    // in hundreds of them would cost as many system calls. A look reads
+    // the terminal once a millisecond at most, a wait always.
+    if (waiting || t >= s.next_look) {
+      s.readKeys(keys);
+      s.next_look = t + kLookInterval;
+    }
     if (keys.size() > before || !waiting) return;
     // While the notice stands, only input or a signal can change anything.
     double wake =

@@ -165,6 +165,9 @@ struct TerminalPlatform::State {
   KeyDecoder decoder;
   // When the bytes the decoder holds stand as they are, if no more come.
   terminal::Clock::time_point decoder_due;
+  // Until when a look between two operations leaves the terminal unread
+  // (see waitInput).
+  double next_look = 0;
 
   // terminal_signals.cc
   void installHandlers();

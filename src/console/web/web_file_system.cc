@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -43,6 +44,25 @@ EM_ASYNC_JS(int, zarn_web_write_file, (const char* name, const unsigned char* da
 EM_ASYNC_JS(int, zarn_web_lock_file, (const char* name),
             { return await ZarnWeb.lockFile(UTF8ToString(name)); });
 EM_JS(void, zarn_web_unlock_file, (), { ZarnWeb.unlockFile(); });
+// Not async: the note is on its way to the storage before the program goes
+// on, before any pause in which the tab could close.
+EM_JS(void, zarn_web_keep_note, (const char* name, const unsigned char* data, int size),
+      { ZarnWeb.keepNote(UTF8ToString(name), HEAPU8.subarray(data, data + size)); });
+// Each note as its length (four bytes, little-endian), then its bytes.
+EM_ASYNC_JS(int, zarn_web_take_notes, (const char* name, unsigned char** data, int* size), {
+  const notes = await ZarnWeb.takeNotes(UTF8ToString(name));
+  const total = notes.reduce((sum, n) => sum + 4 + n.length, 0);
+  const ptr = _malloc(Math.max(total, 1));
+  let at = ptr;
+  for (const n of notes) {
+    for (let i = 0; i < 4; ++i) HEAPU8[at++] = (n.length >>> (8 * i)) & 0xFF;
+    HEAPU8.set(n, at);
+    at += n.length;
+  }
+  HEAPU32[data >> 2] = ptr;
+  HEAP32[size >> 2] = total;
+  return notes.length;
+});
 // clang-format on
 
 }  // namespace
@@ -71,5 +91,28 @@ int WebFileSystem::lockFile(const std::string& name) {
 }
 
 void WebFileSystem::unlockFile() { zarn_web_unlock_file(); }
+
+void WebFileSystem::keepNote(const std::string& name, std::string_view note) {
+  zarn_web_keep_note(name.c_str(), reinterpret_cast<const unsigned char*>(note.data()),
+                     static_cast<int>(note.size()));
+}
+
+std::vector<std::string> WebFileSystem::takeNotes(const std::string& name) {
+  unsigned char* data = nullptr;
+  int size = 0;
+  const int count = zarn_web_take_notes(name.c_str(), &data, &size);
+  std::vector<std::string> notes;
+  size_t at = 0;
+  for (int i = 0; i < count && at + 4 <= static_cast<size_t>(size); ++i) {
+    size_t length = 0;
+    for (int b = 0; b < 4; ++b) length |= static_cast<size_t>(data[at + b]) << (8 * b);
+    at += 4;
+    length = std::min(length, static_cast<size_t>(size) - at);
+    notes.emplace_back(reinterpret_cast<const char*>(data + at), length);
+    at += length;
+  }
+  std::free(data);
+  return notes;
+}
 
 }  // namespace zarn

@@ -32,6 +32,15 @@ class WebFileSystem : public FileSystem {
   // without it; a browser without Web Locks leaves the file unlocked.
   int lockFile(const std::string& name) override;
   void unlockFile() override;
+  // A tab may be closed at any moment, even right after a key, so a note is
+  // put in the storage at once, as a record of its own, before the program
+  // goes on. A note whose tab has closed (each tab holds a Web Lock of its
+  // own while it lives) is left behind for takeNotes; the notes a save
+  // clears go in the same transaction as the file's new bytes. Without
+  // storage, or without Web Locks to tell a closed tab from a saving one,
+  // no note is handed over.
+  void keepNote(const std::string& name, std::string_view note) override;
+  std::vector<std::string> takeNotes(const std::string& name) override;
 };
 
 }  // namespace zarn

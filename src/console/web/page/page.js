@@ -786,12 +786,14 @@ const ZarnWeb = (() => {
   const memory = new Map();
   let database = null;
 
+  let opened = null;  // the database once open, for what must be written at once
+
   function openDatabase() {
     database ||= new Promise((resolve) => {
       try {
         const request = indexedDB.open(DB_NAME, 1);
         request.onupgradeneeded = () => request.result.createObjectStore(DB_STORE);
-        request.onsuccess = () => resolve(request.result);
+        request.onsuccess = () => resolve(opened = request.result);
         request.onerror = () => resolve(null);
       } catch (e) {
         resolve(null);  // storage refused outright
@@ -835,27 +837,81 @@ const ZarnWeb = (() => {
     return pageFile(name);
   }
 
-  // Resolves 0 once the bytes are written whole (or kept in memory).
+  // Resolves 0 once the bytes are written whole (or kept in memory). The
+  // notes on the name that this tab kept or was handed go in the same step.
   async function writeFile(name, bytes) {
     const copy = bytes.slice();  // the program's memory is its own again after the first pause
     if (!memory.has(name)) {
       const db = await openDatabase();
       try {
         if (db === null) throw new Error('no storage');
+        const cleared = [...(ownNotes.get(name) || []), ...(handedNotes.get(name) || [])];
         await new Promise((resolve, reject) => {
           const tx = db.transaction(DB_STORE, 'readwrite', { durability: 'strict' });
           tx.oncomplete = resolve;
           tx.onerror = () => reject(tx.error);
           tx.onabort = () => reject(tx.error);
-          tx.objectStore(DB_STORE).put(copy.buffer, name);
+          const store = tx.objectStore(DB_STORE);
+          store.put(copy.buffer, name);
+          for (const key of cleared) store.delete(key);
           tx.commit?.();
         });
+        ownNotes.delete(name);
+        handedNotes.delete(name);
         return 0;
       } catch (e) { /* refused or full: kept for this visit */ }
     }
     memory.set(name, copy);
     notKept();
     return 0;
+  }
+
+  // Notes (web_file_system.h): each a record of its own, keyed
+  // ['note', name, time, tab, n], put the moment it is kept. A tab holds a
+  // lock of its own for as long as it lives, so a note whose tab's lock is
+  // free was left by a tab that closed before its save.
+  const TAB = Date.now().toString(36) + Math.random().toString(36).slice(2);
+  const tabLock = (tab) => STORAGE_PREFIX + 'tab/' + tab;
+  navigator.locks?.request(tabLock(TAB), () => new Promise(() => {})).catch(() => {});
+  const ownNotes = new Map();     // name -> the keys of this tab's notes
+  const handedNotes = new Map();  // name -> the keys takeNotes handed over last
+  let notesKept = 0;
+
+  function keepNote(name, bytes) {
+    if (opened === null || memory.has(name)) return;  // nothing outlives this tab then
+    const key = ['note', name, Date.now(), TAB, ++notesKept];
+    try {
+      const tx = opened.transaction(DB_STORE, 'readwrite', { durability: 'strict' });
+      tx.objectStore(DB_STORE).put(bytes.slice().buffer, key);
+      tx.commit?.();
+      if (!ownNotes.has(name)) ownNotes.set(name, []);
+      ownNotes.get(name).push(key);
+    } catch (e) { /* refused or full: the save itself still goes ahead */ }
+  }
+
+  // The notes on `name` of tabs that have closed, oldest first. Without Web
+  // Locks a closed tab's note cannot be told from a saving one's: none.
+  async function takeNotes(name) {
+    handedNotes.delete(name);
+    const db = await openDatabase();
+    if (db === null || !navigator.locks || memory.has(name)) return [];
+    try {
+      const held = new Set(((await navigator.locks.query()).held || []).map((l) => l.name));
+      const range = IDBKeyRange.bound(['note', name], ['note', name, []]);
+      const [keys, values] = await new Promise((resolve, reject) => {
+        const store = db.transaction(DB_STORE).objectStore(DB_STORE);
+        const k = store.getAllKeys(range);
+        const v = store.getAll(range);
+        v.onsuccess = () => resolve([k.result, v.result]);
+        v.onerror = () => reject(v.error);
+      });
+      const left = keys.map((key, i) => ({ key, bytes: new Uint8Array(values[i]) }))
+          .filter(({ key }) => key[3] !== TAB && !held.has(tabLock(key[3])));
+      handedNotes.set(name, left.map((n) => n.key));
+      return left.map((n) => n.bytes);
+    } catch (e) {
+      return [];
+    }
   }
 
   function notKept() {
@@ -948,6 +1004,18 @@ const ZarnWeb = (() => {
     }
   });
   window.addEventListener('resize', fit);
+  // A window moved to a screen of another scale changes the device pixel
+  // ratio without a resize: the canvas is sized anew for it. The query
+  // names the ratio it was made for, so it is made again after each change.
+  let ratioQuery = null;
+  function watchRatio() {
+    ratioQuery = matchMedia(`(resolution: ${devicePixelRatio}dppx)`);
+    ratioQuery.addEventListener('change', () => {
+      fit();
+      watchRatio();
+    }, { once: true });
+  }
+  watchRatio();
   // A tap on the screen is a key that any "press any key" takes and no
   // choice does.
   view.addEventListener('click', () => push(CHARACTER | 32));
@@ -1052,6 +1120,8 @@ const ZarnWeb = (() => {
     writeFile,
     lockFile,
     unlockFile,
+    keepNote,
+    takeNotes,
     text: () => lastText,
     source,
     scalingFor,
