@@ -2,6 +2,8 @@
 // screen to screen.
 #pragma once
 
+#include <string>
+
 #include "app/display_mode.h"
 #include "app/game_state.h"
 #include "app/pace.h"
@@ -28,6 +30,9 @@ struct App {
   MenuState menu;
   // The countdown's pace for every game of this run.
   Pace pace;
+  // The id of the pack being played, empty for the built-in bank. With the
+  // pace it names the table in play (tableFileOf, scores/).
+  std::string pack_id;
 };
 
 }  // namespace zarn

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/app.h"
 #include "app/data_files.h"
 #include "app/pace.h"
 
@@ -31,6 +32,9 @@ inline constexpr size_t kKeptNameLength = 50;
 // no two pairs ever give one name.
 std::string highScoreFileName(std::string_view pack_id, Pace pace);
 
+// The table of the game in play: of the bank and the pace of `app`.
+std::string tableFileOf(const App& app);
+
 struct HighScoreEntry {
   // Exactly as typed (0 to 18 bytes), or as found in the file: its first
   // kKeptNameLength bytes.
@@ -43,14 +47,16 @@ struct HighScoreTable {
   std::array<HighScoreEntry, kHighScoreRows> rows;
 };
 
-// Reads all ten rows from "highscor.sys". A name line loses its leading
-// spaces and keeps the next kKeptNameLength bytes (commas and quotes
-// included), passing over the rest of a longer line; a score line
-// is the number at its start, the rest passed over, and one that holds no
-// number reads as 0. Lines after the twentieth are not read. A missing file
-// fails with 53, one with fewer than twenty lines with 62 (through the
-// console's error handler).
-HighScoreTable readHighScoreFile(Console& console);
+// Reads all ten rows from the table `file` (by default "highscor.sys"). A
+// name line loses its leading spaces and keeps the next kKeptNameLength
+// bytes (commas and quotes included), passing over the rest of a longer
+// line; a score line is the number at its start, the rest passed over, and
+// one that holds no number reads as 0. Lines after the twentieth are not
+// read. One with fewer than twenty lines fails with 62 (through the
+// console's error handler). A missing "highscor.sys" fails with 53, as
+// ever; any other table that does not exist yet (the first game of a pack
+// or of a pace) reads as ten empty rows scoring 0.
+HighScoreTable readHighScoreFile(Console& console, const std::string& file = kHighScoreFile);
 
 // Puts `name` with `score` at the first row whose score is strictly below it
 // (so it goes below equal scores), moving the rows under it down by one with
@@ -62,6 +68,13 @@ void insertHighScore(HighScoreTable& table, std::string name, float score);
 // goes to the error handler with its code (61 disk full, 67, 70 read-only
 // file system, 75 read-only file or a directory of that name) and leaves
 // the old file as it was.
-void saveHighScoreFile(Console& console, const HighScoreTable& table);
+void saveHighScoreFile(Console& console, const HighScoreTable& table,
+                       const std::string& file = kHighScoreFile);
+
+// Creates the table `file` as ten empty rows if it does not exist yet, so
+// that it can be locked before a row goes in (name_entry.cc): two players
+// saving a pack's first scores at once then take turns, and neither row is
+// lost. Nothing for "highscor.sys", which the game never creates.
+void createHighScoreFileIfMissing(Console& console, const std::string& file);
 
 }  // namespace zarn

@@ -56,16 +56,20 @@ void enterHighScoreName(App& app, HighScoreTable& table) {
   // Another player in this folder may have saved since the table was shown:
   // the row goes into the table as the file holds it now, read again under
   // the lock that every save holds until its file is written.
-  console.lockFile(kHighScoreFile);
-  table = readHighScoreFile(console);
+  // A pack's or a pace's first score finds no table yet: it is made (ten
+  // empty rows) before the lock, which needs a file to hold.
+  const std::string file = tableFileOf(app);
+  createHighScoreFileIfMissing(console, file);
+  console.lockFile(file);
+  table = readHighScoreFile(console, file);
   insertHighScore(table, std::move(name), app.game.score);
-  writeHighScoreFile(console, table);
+  writeHighScoreFile(console, table, file);
 }
 
-void writeHighScoreFile(Console& console, const HighScoreTable& table) {
+void writeHighScoreFile(Console& console, const HighScoreTable& table, const std::string& file) {
   // The file first: the redraw is paced, and a player who closes the
   // program (or the browser tab) right after Enter keeps the new row.
-  saveHighScoreFile(console, table);
+  saveHighScoreFile(console, table, file);
   console.unlockFile();  // before the redraw and the key wait, however long they take
   console.setColor(15, 0);
   drawTableRows(console, table, true);

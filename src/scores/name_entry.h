@@ -2,13 +2,16 @@
 // Both run on the results screen as showResultsScreen drew it.
 #pragma once
 
+#include <string>
+
 #include "app/app.h"
 #include "scores/high_score_table.h"
 
 namespace zarn {
 
 // Asks for a name in the field at row 8, columns 22 to 39 (up to 18
-// characters, Backspace, Enter ends), then locks the table file, reads it
+// characters, Backspace, Enter ends), then locks the table of the game in
+// play (tableFileOf; created as ten empty rows if it is new), reads it
 // again into `table` (another player may have saved meanwhile), inserts the
 // name with app.game.score and runs writeHighScoreFile. Returns when the
 // main menu is next. app.game is only read.
@@ -18,6 +21,7 @@ void enterHighScoreName(App& app, HighScoreTable& table);
 // redraws the table rows (rows 11 to 20) in 15 on 0, shows "Press any
 // key..." at row 23, column 32 and waits for a key. A failing save goes to
 // the error handler before anything is redrawn.
-void writeHighScoreFile(Console& console, const HighScoreTable& table);
+void writeHighScoreFile(Console& console, const HighScoreTable& table,
+                        const std::string& file = kHighScoreFile);
 
 }  // namespace zarn

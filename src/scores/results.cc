@@ -117,7 +117,7 @@ void showResultsScreen(App& app) {
   Console& console = app.console;
   // Read at every showing, so a table changed on disk is shown as it is now;
   // a missing or short file ends the run here, before anything is drawn.
-  HighScoreTable table = readHighScoreFile(console);
+  HighScoreTable table = readHighScoreFile(console, tableFileOf(app));
   console.clearScreen();
   console.setColor(15);
   drawTableRows(console, table, false);

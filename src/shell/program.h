@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/pace.h"
+#include "bank/question_bank.h"
 #include "console/file_system.h"
 #include "console/platform.h"
 
@@ -11,6 +12,9 @@ namespace zarn {
 // How this run plays, chosen before it starts.
 struct ProgramSetup {
   Pace pace;
+  // The pack to play, checked and loaded (packs.h); nullptr for the
+  // built-in bank.
+  const QuestionBank* pack = nullptr;
 };
 
 // Runs the program from start-up to its end and returns the exit status
