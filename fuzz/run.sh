@@ -18,12 +18,15 @@ declare -A seeds=(
   [screen_source]="assets/001.scr.txt assets/001.sci.txt assets/003.scr.txt"
   [program]="$game/monitor.dat $game/001.scr $game/highscor.sys"
   [key_decoder]="fuzz/key_decoder_seeds/keys fuzz/key_decoder_seeds/overlong"
+  [pack]="docs/example-pack.txt src/bank/questions.txt"
 )
 
 # Inputs longer than libFuzzer's usual 4096 bytes, where a fuzzer's bounds
-# lie beyond that: the key decoder holds up to 4096 bytes of a sequence.
+# lie beyond that: the key decoder holds up to 4096 bytes of a sequence; a
+# pack's rules look across many entries.
 declare -A options=(
   [key_decoder]="-max_len=12000"
+  [pack]="-max_len=16384"
 )
 
 mkdir -p "$build/findings"

@@ -452,11 +452,12 @@ class Analysis {
           key += static_cast<char>(lowerByte(static_cast<unsigned char>(c)));
         }
       }
-      const auto [it, added] = first.try_emplace(key, i);
-      if (!added) {
+      const auto emplaced = first.try_emplace(key, i);
+      const size_t earlier = emplaced.first->second;
+      if (!emplaced.second) {
         add(Rule::kDuplicateEntry, i, kHeadingSlot, 0, [&] {
           return "the same question and right answer as the entry at line " +
-                 std::to_string(lineOf(it->second));
+                 std::to_string(lineOf(earlier));
         });
       }
     }
@@ -558,7 +559,9 @@ class Analysis {
   // the other way round, one that a single wrong answer echoes.
   void pointsAtAnswer() {
     for (size_t i = 0; i < entries(); ++i) {
-      for (const auto& [q, where] : wordsInView(i)) {
+      for (const auto& in_view : wordsInView(i)) {
+        const int q = in_view.first;
+        const std::pair<int, uint32_t> where = in_view.second;
         int sharing = 0;
         int last = -1;
         for (int a = 0; a < 4; ++a) {
@@ -725,7 +728,7 @@ class Analysis {
   void rowBreaks() {
     for (size_t i = 0; i < entries(); ++i) {
       const QuestionEntry& e = bank_.entries[i];
-      if (e.question_lines[1].empty() ||
+      if (e.question_lines[0].empty() || e.question_lines[1].empty() ||
           !isAlnumByte(static_cast<unsigned char>(e.question_lines[0].back())))
         continue;
       const std::vector<RawWord> words = rawWords(e.question_lines[0]);
@@ -802,11 +805,11 @@ class Analysis {
                 [](const std::string* x, const std::string* y) { return *x < *y; });
       key.clear();
       for (const std::string* a : answers) (key += *a) += '\n';
-      const auto [it, added] = first.try_emplace(key, i);
-      if (!added) {
+      const auto emplaced = first.try_emplace(key, i);
+      const size_t earlier = emplaced.first->second;
+      if (!emplaced.second) {
         add(Rule::kSameOptions, i, kFirstAnswerSlot, 0, [&] {
-          return "the same four answers as the entry at line " +
-                 std::to_string(lineOf(it->second)) +
+          return "the same four answers as the entry at line " + std::to_string(lineOf(earlier)) +
                  ": a player who knows one knows what the other offers";
         });
       }
@@ -981,7 +984,9 @@ class Analysis {
         }
       });
       if (near.empty()) continue;
-      const auto [d, closest] = *std::min_element(near.begin(), near.end());
+      const std::pair<int, int> best = *std::min_element(near.begin(), near.end());
+      const int d = best.first;
+      const int closest = best.second;
       add(Rule::kNearName, use.entry, use.slot, use.offset, [&] {
         const NameUse& other = names[static_cast<size_t>(closest)];
         const Text& where = other.entry == SIZE_MAX ? guide_ : text(other.entry, other.slot);

@@ -198,5 +198,17 @@ TEST(PackRulesTest, MadeUpNamesAreToldApartOnlyWithAGuide) {
   EXPECT_EQ(found(entries, Rule::kReusedName), Places{});
 }
 
+// The rules run over entries whose texts are in error too (the parser
+// keeps them, so that every finding shows at once): an empty first row
+// under a second one is one such.
+TEST(PackRulesTest, EntriesWithErrorsInTheirTextsAreReadSafely) {
+  const std::string text = std::string(kHeader) + "H: WEATHER\nQ: \nQ: the second row\n" +
+                           "A: Fog\nA: Smoke\nA: Dust\nA: Ash\n";
+  const CheckedPack checked = checkPack(text);
+  ASSERT_EQ(checked.findings.kept.size(), 1u);
+  EXPECT_EQ(checked.findings.kept[0].rule, Rule::kSyntax);
+  EXPECT_EQ(checked.findings.kept[0].line, 7);
+}
+
 }  // namespace
 }  // namespace zarn
