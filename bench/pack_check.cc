@@ -165,7 +165,7 @@ int main() {
   }
   // Python's own start-up is measured apart (an empty script) and taken off.
   const bool python = std::system("command -v python3 >/dev/null 2>&1") == 0;
-  for (int run = 0; python && run < 3; ++run) {
+  for (int run = 0; python && run < 5; ++run) {
     const auto empty_start = Clock::now();
     if (std::system("python3 -c pass") != 0) break;
     const double empty = msSince(empty_start, Clock::now());

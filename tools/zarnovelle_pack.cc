@@ -12,7 +12,10 @@ int main(int argc, char** argv) {
   zarn::PosixFileSystem files;
   zarn::ToolOutput output;
   const int status = zarn::runPackTool(args, files, output);
+  // The findings first, then what is said of each pack, in that order even
+  // where both go to one pipe.
   std::fwrite(output.out.data(), 1, output.out.size(), stdout);
+  const bool written = std::fflush(stdout) == 0;
   std::fwrite(output.err.data(), 1, output.err.size(), stderr);
-  return std::fflush(stdout) == 0 ? status : 2;
+  return written ? status : 2;
 }
