@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "bank/pack_check.h"
 #include "bank/pack_file.h"
+#include "console/cp437.h"
 
 namespace zarn {
 
@@ -18,6 +20,25 @@ constexpr std::string_view kPackSuffix = ".txt";
 
 std::string plural(int n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// A file's name as it may go to a terminal: a control character, or a byte
+// that is not UTF-8, stands as '?' (a name in a packs folder is anyone's).
+std::string printable(std::string_view name) {
+  std::string out;
+  for (size_t pos = 0; pos < name.size();) {
+    const size_t at = pos;
+    const std::optional<char32_t> cp = decodeUtf8(name, &pos);
+    if (!cp) {
+      out += '?';
+      pos = at + 1;
+    } else if (*cp < 0x20 || *cp == 0x7F || (*cp >= 0x80 && *cp <= 0x9F)) {
+      out += '?';
+    } else {
+      out.append(name, at, pos - at);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -76,13 +97,14 @@ std::string packListText(const std::vector<FoundPack>& packs,
   std::string text;
   if (packs.empty()) {
     text = "No packs found. Packs are files ending in .txt in these folders:\n";
-    for (const std::string& folder : folders) text += "  " + folder + "/\n";
+    for (const std::string& folder : folders) text += "  " + printable(folder) + "/\n";
     return text;
   }
   size_t width = 0;
-  for (const FoundPack& p : packs) width = std::max(width, p.name.size());
+  for (const FoundPack& p : packs) width = std::max(width, printable(p.name).size());
   for (const FoundPack& p : packs) {
-    text += "  " + p.name + std::string(width - p.name.size(), ' ') + "  ";
+    const std::string name = printable(p.name);
+    text += "  " + name + std::string(width - name.size(), ' ') + "  ";
     if (p.playable) {
       text += "\"" + p.title + "\", " + plural(p.entries, "question", "questions");
       if (p.id != p.name) text += ", id " + p.id;
@@ -92,7 +114,7 @@ std::string packListText(const std::vector<FoundPack>& packs,
       text += "cannot be played: " + plural(p.errors, "error", "errors") +
               " (zarnovelle-pack check shows them)";
     }
-    text += "  (" + p.path + ")\n";
+    text += "  (" + printable(p.path) + ")\n";
   }
   return "Packs found (zarnovelle --pack NAME plays one):\n" + text;
 }
@@ -111,8 +133,8 @@ LoadedPack loadPack(FileSystem& files, const std::string& value,
     auto it = by([&](const FoundPack& p) { return p.name == value; });
     if (it == found.end()) it = by([&](const FoundPack& p) { return p.playable && p.id == value; });
     if (it == found.end()) {
-      loaded.message = "zarnovelle: no pack named '" + value + "' in the packs folders (" +
-                       std::to_string(found.size()) +
+      loaded.message = "zarnovelle: no pack named '" + printable(value) +
+                       "' in the packs folders (" + std::to_string(found.size()) +
                        " found; zarnovelle --list-packs lists them). A file is named with a '/' "
                        "or ends in .txt.\n";
       return loaded;
@@ -120,18 +142,20 @@ LoadedPack loadPack(FileSystem& files, const std::string& value,
     path = it->path;
   }
   const PackFile file = readPackFile(files, path);
+  const std::string shown = printable(path);
   if (!file.ok) {
-    loaded.message = "zarnovelle: " + path + ": " + file.error + "\n";
+    loaded.message = "zarnovelle: " + shown + ": " + file.error + "\n";
     return loaded;
   }
   CheckedPack checked = checkPack(file.text);
   if (!checked.playable()) {
     for (const Finding& finding : checked.findings.kept)
       if (finding.severity() == Severity::kError)
-        loaded.message += formatFinding(path, finding) + "\n";
-    loaded.message +=
-        "zarnovelle: " + path + ": " + plural(checked.findings.errors, "error", "errors") +
-        ": the pack cannot be played (zarnovelle-pack check " + path + " shows its warnings too)\n";
+        loaded.message += formatFinding(shown, finding) + "\n";
+    loaded.message += "zarnovelle: " + shown + ": " +
+                      plural(checked.findings.errors, "error", "errors") +
+                      ": the pack cannot be played (zarnovelle-pack check " + shown +
+                      " shows its warnings too)\n";
     return loaded;
   }
   loaded.ok = true;

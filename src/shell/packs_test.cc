@@ -69,18 +69,22 @@ TEST_F(PacksTest, AValueIsAFileWhenItHoldsASlashOrEndsInTxt) {
 TEST_F(PacksTest, TheListNamesEachPackWithItsTitleAndSizeAndWhatIsWrong) {
   write("mine/fog.txt", packText("fog-and-light", "Fog and Light", 3));
   write("mine/broken.txt", "title: Broken\n");
+  write("mine/\x1b[2J.txt", "title: Cleared\n");               // a name a terminal would obey
   write("mine/notes.md", packText("notes", "Not a pack", 1));  // not .txt: not looked at
   write("mine/.hidden.txt", packText("hidden", "Hidden", 1));  // hidden: not looked at
   write("installed/one.txt", packText("one", "Just One", 1));
   ASSERT_EQ(mkfifo((root_ / "installed/pipe.txt").c_str(), 0600), 0);
   fs::create_directories(root_ / "installed/folder.txt");
   const std::vector<FoundPack> found = findPacks(files_, folders());
-  ASSERT_EQ(found.size(), 5u);
+  ASSERT_EQ(found.size(), 6u);
   const std::string mine = (root_ / "mine").string();
   const std::string installed = (root_ / "installed").string();
   EXPECT_EQ(packListText(found, folders()),
             "Packs found (zarnovelle --pack NAME plays one):\n"
-            "  broken  cannot be played: 4 errors (zarnovelle-pack check shows them)  (" +
+            "  ?[2J    cannot be played: 4 errors (zarnovelle-pack check shows them)  (" +
+                mine +
+                "/?[2J.txt)\n"
+                "  broken  cannot be played: 4 errors (zarnovelle-pack check shows them)  (" +
                 mine +
                 "/broken.txt)\n"
                 "  fog     \"Fog and Light\", 3 questions, id fog-and-light  (" +
