@@ -9,6 +9,7 @@
 // case. A story title is an answer wholly in double quotes.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "bank/finding.h"
@@ -39,8 +40,11 @@ inline constexpr int kLearnedShare = 30;
 inline constexpr size_t kGapLength = 6;
 
 // Adds to `findings` what the rules find in `bank`, each at its place in
-// `places` (from parsePack, or from writePack for a bank made in memory).
-// Linear in the size of the bank, apart from what it finds.
+// `places` (from parsePack, or from writePack for a bank made in memory);
+// nothing when `places` does not match the bank. The texts are looked up
+// by index rather than compared pair by pair, so 10,000 entries take tens
+// of milliseconds (bench/pack_check.cc); a message is made only for a
+// finding that is kept.
 void checkRules(const QuestionBank& bank, const PackPlaces& places, const RuleOptions& options,
                 Findings& findings);
 
