@@ -14,6 +14,7 @@ benches=(
   "game_startup build/game"
   "terminal_output"
   "game_headless build/game"
+  "pack_check"
   "audio_drift"
   "terminal_paste build/game"
   "import_opentdb"

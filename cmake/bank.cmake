@@ -8,3 +8,5 @@ add_custom_command(
           -DSYMBOL=kQuestionText -P ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
   DEPENDS ${ZARN_BANK_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
   COMMENT "Embedding the question bank")
+# The series guide the bank is drawn from, which its check reads too.
+set(ZARN_BANK_GUIDE ${CMAKE_SOURCE_DIR}/src/bank/SERIES.md)

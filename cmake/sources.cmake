@@ -9,8 +9,20 @@
 set(ZARN_CP437_SOURCES
   src/console/cp437.cc)
 
-# The game's portable code: the console, the records, the bank and every
-# screen. The platforms and the programs' entry points are not in it.
+# The question bank: the pack format, its check, reading a pack file and the
+# built-in bank. The game, zarnovelle-pack and the web page share it.
+set(ZARN_BANK_SOURCES
+  src/bank/finding.cc
+  src/bank/pack_check.cc
+  src/bank/pack_file.cc
+  src/bank/pack_rules.cc
+  src/bank/pack_text.cc
+  src/bank/question_bank.cc
+  src/bank/text_words.cc)
+
+# The game's portable code: the console, the records and every screen (the
+# bank is a library of its own). The platforms and the programs' entry
+# points are not in it.
 set(ZARN_CORE_SOURCES
   src/console/console.cc
   src/console/error_codes.cc
@@ -19,8 +31,8 @@ set(ZARN_CORE_SOURCES
   src/console/screen.cc
   src/app/display_mode.cc
   src/app/pace.cc
+  src/app/playing.cc
   src/app/print.cc
-  src/bank/question_bank.cc
   src/errors/error_screen.cc
   src/scores/high_score_table.cc
   src/scores/name_entry.cc
@@ -49,6 +61,11 @@ set(ZARN_IMPORT_SOURCES
 # Files on a POSIX system: the terminal build's core has it, the web's not.
 set(ZARN_POSIX_SOURCES
   src/console/posix_file_system.cc)
+
+# Packs found in folders and loaded from files before the terminal is
+# taken: the terminal build's core has them, the web's not.
+set(ZARN_PACK_FOLDER_SOURCES
+  src/shell/packs.cc)
 
 # The headless platform: the test double, in the tests, benchmarks and fuzzers.
 set(ZARN_HEADLESS_SOURCES
@@ -123,6 +140,8 @@ set(ZARN_TEST_SOURCES
   src/bank/import_opentdb_test.cc
   src/bank/import_test.cc
   src/bank/import_text_test.cc
+  src/bank/pack_rules_test.cc
+  src/bank/pack_text_test.cc
   src/bank/question_bank_test.cc
   src/errors/error_screen_test.cc
   src/scores/high_score_table_test.cc
@@ -137,9 +156,11 @@ set(ZARN_TEST_SOURCES
   src/game/question_test.cc
   src/shell/menu_test.cc
   src/shell/options_test.cc
+  src/shell/packs_test.cc
   src/shell/program_test.cc
   src/shell/title_test.cc
   tools/companion_test.cc
   tools/data_files_test.cc
+  tools/pack_tool_test.cc
   tools/screen_render_test.cc
   tools/screen_source_test.cc)

@@ -30,7 +30,7 @@ target_include_directories(zarn_cp437 PUBLIC src)
 # The game's portable code, the web platform with the speaker's frequency
 # rule, and the web's main: the lists of the terminal build (without its
 # POSIX files and platforms).
-add_executable(zarnovelle ${ZARN_CORE_SOURCES} ${ZARN_BANK_GENERATED} ${ZARN_WEB_SOURCES}
+add_executable(zarnovelle ${ZARN_CORE_SOURCES} ${ZARN_BANK_SOURCES} ${ZARN_BANK_GENERATED} ${ZARN_WEB_SOURCES}
                           ${ZARN_WEB_MAIN_SOURCES})
 target_include_directories(zarnovelle PRIVATE src)
 target_link_libraries(zarnovelle PRIVATE zarn_cp437)

@@ -19,11 +19,13 @@ done <"$build/fuzz/seeds"
 
 # Inputs longer than libFuzzer's usual 4096 bytes, where a fuzzer's bounds
 # lie beyond that: the key decoder holds up to 4096 bytes of a sequence,
-# the sound probe reads the first 64 KiB of a client.conf. The importers'
-# fuzzers splice in the words of their formats.
+# the sound probe reads the first 64 KiB of a client.conf, a pack's rules
+# look across many entries. The importers' fuzzers splice in the words of
+# their formats.
 declare -A options=(
   [key_decoder]="-max_len=12000"
   [client_conf]="-max_len=70000"
+  [pack]="-max_len=16384"
   [import_csv]="-dict=fuzz/import_seeds/csv.dict"
   [import_opentdb]="-dict=fuzz/import_seeds/opentdb.dict"
 )

@@ -1,5 +1,5 @@
 # Runs at install time (cmake --install, or CPack for the packages): writes
-# the launcher and the manual page with the absolute paths of this install,
+# the launcher and the manual pages with the absolute paths of this install,
 # so the same build installs correctly under any prefix. Set by the caller:
 # ZARN_SOURCE_DIR (packaging/), ZARN_WORK_DIR (a folder of the build),
 # ZARN_COMMANDDIR, ZARN_PROGRAMDIR, ZARN_DATADIR, ZARN_MANDIR, ZARN_DOCDIR
@@ -25,8 +25,12 @@ string(REPLACE ";" " " ZARN_SCREEN_IMAGES "${ZARN_SCREEN_IMAGES}")
 configure_file("${ZARN_SOURCE_DIR}/zarnovelle.in" "${ZARN_WORK_DIR}/zarnovelle" @ONLY)
 file(INSTALL DESTINATION "${ZARN_COMMANDDIR_FULL}" TYPE PROGRAM FILES "${ZARN_WORK_DIR}/zarnovelle")
 
-configure_file("${ZARN_SOURCE_DIR}/zarnovelle.6" "${ZARN_WORK_DIR}/zarnovelle.6" @ONLY)
-execute_process(COMMAND ${ZARN_MAN_COMPRESS} "${ZARN_WORK_DIR}/zarnovelle.6"
-                COMMAND_ERROR_IS_FATAL ANY)
-file(INSTALL DESTINATION "${ZARN_MANDIR_FULL}/man6" TYPE FILE
-     FILES "${ZARN_WORK_DIR}/zarnovelle.6${ZARN_MAN_SUFFIX}")
+# The game's page, and the pack tool's and the pack format's.
+foreach(page zarnovelle.6 zarnovelle-pack.1 zarnovelle-pack.5)
+  string(REGEX REPLACE ".*\\." "" section "${page}")
+  configure_file("${ZARN_SOURCE_DIR}/${page}" "${ZARN_WORK_DIR}/${page}" @ONLY)
+  execute_process(COMMAND ${ZARN_MAN_COMPRESS} "${ZARN_WORK_DIR}/${page}"
+                  COMMAND_ERROR_IS_FATAL ANY)
+  file(INSTALL DESTINATION "${ZARN_MANDIR_FULL}/man${section}" TYPE FILE
+       FILES "${ZARN_WORK_DIR}/${page}${ZARN_MAN_SUFFIX}")
+endforeach()

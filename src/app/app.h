@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "app/display_mode.h"
 #include "app/game_state.h"
@@ -36,6 +37,9 @@ struct App {
   // that follows has the pace chosen by then, and a game keeps its pace to
   // its end. Empty in the terminal, where the pace is the run's.
   std::function<Pace()> pace_setting;
+  // The id of the pack being played, empty for the built-in bank. With the
+  // pace it names the table in play (tableFileOf, scores/).
+  std::string pack_id;
 };
 
 }  // namespace zarn

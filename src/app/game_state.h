@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "bank/question_bank.h"
+
 namespace zarn {
 
 struct GameState {
@@ -14,7 +16,7 @@ struct GameState {
   float correct_count = 0;
   // Slot n (index n - 1) holds the bank index picked as question n. Never
   // cleared; only slots of the current game are compared.
-  std::array<float, 100> drawn_questions{};
+  std::array<float, kQuestionsPerGame> drawn_questions{};
   float current_question = 0;
   // Screen position (1..4) of each of the entry's answers 1..4.
   std::array<float, 4> answer_positions{};

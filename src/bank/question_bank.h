@@ -1,7 +1,7 @@
 // The questions a game draws from: the 100 built-in ones, or a pack of the
-// player's. The built-in text lives in questions.txt beside this file and is
-// compiled into the program, so filling the bank reads no file and cannot
-// fail.
+// player's. The built-in text lives in questions.txt beside this file, a
+// pack itself (pack_text.h), and is compiled into the program, so filling
+// the bank reads no file and cannot fail.
 #pragma once
 
 #include <array>
@@ -58,7 +58,8 @@ struct QuestionBank {
   const QuestionEntry& entry(int n) const;
 };
 
-// Sets all 100 entries, in number order, from the built-in text.
+// Sets the header and all 100 entries, in number order, from the built-in
+// text, replacing what `bank` held.
 void fillQuestionBank(QuestionBank& bank);
 
 }  // namespace zarn

@@ -15,6 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "bank/finding.h"
+#include "bank/pack_rules.h"
+#include "bank/pack_text.h"
+#include "bank/text_words.h"
+
 namespace zarn {
 
 extern const char kQuestionText[];
@@ -41,28 +46,9 @@ bool hasQuote(const std::string& s) { return s.find('"') != std::string::npos; }
 
 long quoteCount(const std::string& s) { return std::count(s.begin(), s.end(), '"'); }
 
-// A whole text in double quotes, with none inside: how a story title is written.
-bool isQuotedTitle(const std::string& s) {
-  return s.size() >= 3 && s.front() == '"' && s.back() == '"' && quoteCount(s) == 2;
-}
-
 int quotedAnswers(const QuestionEntry& e) {
-  return static_cast<int>(std::count_if(e.answers.begin(), e.answers.end(), isQuotedTitle));
-}
-
-// Runs of underscores in the text, by length.
-std::vector<std::size_t> underscoreRuns(const std::string& s) {
-  std::vector<std::size_t> runs;
-  for (std::size_t i = 0; i < s.size();) {
-    if (s[i] != '_') {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < s.size() && s[i] == '_') ++i;
-    runs.push_back(i - start);
-  }
-  return runs;
+  return static_cast<int>(std::count_if(e.answers.begin(), e.answers.end(),
+                                        [](const std::string& a) { return isQuotedTitle(a); }));
 }
 
 int countEntries(const std::function<bool(const QuestionEntry&)>& pred) {
@@ -71,7 +57,8 @@ int countEntries(const std::function<bool(const QuestionEntry&)>& pred) {
   return count;
 }
 
-// The blocks of the embedded text as they stand in the file, notes left out.
+// The blocks of the embedded text as they stand in the file, notes left out:
+// the header's first, then one for each entry.
 std::vector<std::string> textBlocks() {
   std::vector<std::string> blocks;
   std::istringstream in(std::string(kQuestionText, kQuestionTextSize));
@@ -139,355 +126,52 @@ std::set<std::string> guideTitles() {
   return titles;
 }
 
-// --- Give-aways: what a program can see of an answer told before it is asked ---
+// --- Give-aways: the product's rules, over fixtures and over the bank ---------
 
-// Words too common to point at anything.
-const std::set<std::string> kStopWords = {
-    "a",     "an",    "and",   "are",  "as",    "at",   "be",  "by",  "did",  "do",   "does",
-    "for",   "from",  "had",   "has",  "have",  "he",   "her", "him", "his",  "how",  "in",
-    "into",  "is",    "it",    "its",  "not",   "of",   "on",  "one", "or",   "she",  "so",
-    "that",  "the",   "their", "them", "they",  "this", "to",  "was", "were", "what", "when",
-    "where", "which", "who",   "whom", "whose", "why",  "with"};
-
-// One word as the checks compare it: lower case, possessive and plural cut
-// ("Lamplighters'" and "lamplighter", "marshes" and "marsh" meet).
-std::string stem(std::string w) {
-  std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (w.ends_with("'s")) w.resize(w.size() - 2);
-  std::erase(w, '\'');
-  const auto cut = [&w](std::size_t n) { w.resize(w.size() - n); };
-  if (w.size() > 4 && w.ends_with("ies")) {
-    cut(3);
-    w += 'y';
-  } else if (w.ends_with("sses") || w.ends_with("shes") || w.ends_with("ches") ||
-             w.ends_with("xes")) {
-    cut(2);
-  } else if (w.size() > 3 && w.ends_with('s') && !w.ends_with("ss") && !w.ends_with("us")) {
-    cut(1);
-  }
-  return w;
-}
-
-// The words of a text as written: runs of letters, digits and inner apostrophes.
-// A hyphen, blank or punctuation mark ends a word; `breaks` marks the words
-// that follow a mark other than a blank (so "Studios, Hollin" is no one name).
-std::vector<std::string> rawWords(const std::string& text, std::vector<bool>* breaks = nullptr) {
-  std::vector<std::string> words;
-  std::string word;
-  bool broken = true;
-  for (const char c : text + ' ') {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) || (c == '\'' && !word.empty())) {
-      word += c;
-      continue;
-    }
-    if (!word.empty()) {
-      while (word.back() == '\'') word.pop_back();
-      words.push_back(word);
-      if (breaks) breaks->push_back(broken);
-      word.clear();
-      broken = false;
-    }
-    if (c != ' ') broken = true;
-  }
-  return words;
-}
-
-// The words of a text that can point at something, stemmed, in order.
-std::vector<std::string> contentWords(const std::string& text) {
-  std::vector<std::string> words;
-  for (const std::string& w : rawWords(text)) {
-    std::string s = stem(w);
-    if (!s.empty() && !kStopWords.contains(s)) words.push_back(s);
-  }
-  return words;
-}
-
-bool containsRun(const std::vector<std::string>& words, const std::vector<std::string>& run) {
-  return !run.empty() &&
-         std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
-}
-
-// Two stemmed words point at each other when they are the same word, when
-// one of five letters or more is part of the other ("novelle" in "zarnovelle"),
-// or when they open on the same four letters ("Pelloe" for "Pellam").
-bool related(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  if (a.size() >= 4 && b.size() >= 4 && a.compare(0, 4, b, 0, 4) == 0) return true;
-  const std::string& shorter = a.size() < b.size() ? a : b;
-  const std::string& longer = a.size() < b.size() ? b : a;
-  return shorter.size() >= 5 && longer.find(shorter) != std::string::npos;
-}
-
-// The value of an answer that is a count or a year ("Twelve", "5,000",
-// "1980"), or -1 for any other answer.
-long numberValue(const std::string& answer) {
-  static const std::map<std::string, long> words = {
-      {"one", 1},      {"two", 2},        {"three", 3},     {"four", 4},      {"five", 5},
-      {"six", 6},      {"seven", 7},      {"eight", 8},     {"nine", 9},      {"ten", 10},
-      {"eleven", 11},  {"twelve", 12},    {"thirteen", 13}, {"fourteen", 14}, {"fifteen", 15},
-      {"sixteen", 16}, {"seventeen", 17}, {"eighteen", 18}, {"nineteen", 19}, {"twenty", 20}};
-  std::string digits;
-  for (const char c : answer) {
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digits += c;
-    } else if (c != ',') {
-      digits.clear();
-      break;
-    }
-  }
-  if (!digits.empty()) return std::stol(digits);
-  std::string lower;
-  for (const char c : answer)
-    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const auto it = words.find(lower);
-  return it == words.end() ? -1 : it->second;
-}
-
-// Titles that go before a name ("Sister Ashe", "Captain Sorrow").
-const std::set<std::string> kHonorifics = {"sister", "mother", "captain", "magister", "brother"};
-
-// The runs of capitalised words in a text, stemmed, stop words and
-// punctuation ending a run: "Tessary Point Studios, Kellow" holds two. The
-// first word counts only if it is never written in lower case ("Drown the
-// Wickhouse" holds one).
-std::vector<std::vector<std::string>> capitalisedRuns(const std::string& text,
-                                                      const std::set<std::string>& lower) {
-  std::vector<bool> breaks;
-  const std::vector<std::string> words = rawWords(text, &breaks);
-  std::vector<std::vector<std::string>> runs(1);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const bool name = std::isupper(static_cast<unsigned char>(words[i][0])) &&
-                      !kStopWords.contains(stem(words[i])) &&
-                      (i > 0 || !lower.contains(stem(words[i])));
-    if (!name || breaks[i]) runs.emplace_back();
-    if (name) runs.back().push_back(stem(words[i]));
-  }
-  std::erase_if(runs, [](const std::vector<std::string>& run) { return run.empty(); });
-  return runs;
-}
-
+// The rules of pack_rules.h run over `entries` as a bank with the built-in
+// header (its title is in view of every question) and the series guide,
+// their findings by rule as "line:column: message".
 struct GiveAwayCheck {
-  // The entries under test and the guide whose spelling tells names from words.
-  std::vector<QuestionEntry> entries;
-  std::string guide;
+  Findings findings;
 
-  // Stemmed words that the guide or the bank ever writes in lower case.
-  std::set<std::string> lowerCaseWords() const {
-    std::string all = guide;
-    for (const QuestionEntry& e : entries) all += '\n' + blockOf(e);
-    std::set<std::string> lower;
-    for (const std::string& w : rawWords(all))
-      if (std::none_of(w.begin(), w.end(), [](unsigned char c) { return std::isupper(c); }))
-        lower.insert(stem(w));
-    return lower;
-  }
-
-  // What makes a correct answer recognisable elsewhere: a story title as a
-  // whole; otherwise each name in it (capitalised words never written in lower
-  // case, run together), and for a name of three words or more each pair of
-  // neighbours in it. A number or an answer of plain words has none.
-  std::vector<std::vector<std::string>> keys(const std::string& answer,
-                                             const std::set<std::string>& lower) const {
-    if (isQuotedTitle(answer)) return {contentWords(answer)};
-    std::vector<std::vector<std::string>> found;
-    for (const std::vector<std::string>& run : names(answer, lower)) {
-      found.push_back(run);
-      if (run.size() >= 3)
-        for (std::size_t i = 0; i + 1 < run.size(); ++i) found.push_back({run[i], run[i + 1]});
-    }
-    return found;
-  }
-
-  // The names in an answer: runs of capitalised words never written in lower
-  // case, stemmed.
-  std::vector<std::vector<std::string>> names(const std::string& answer,
-                                              const std::set<std::string>& lower) const {
-    std::vector<bool> breaks;
-    const std::vector<std::string> words = rawWords(answer, &breaks);
-    std::vector<std::vector<std::string>> runs(1);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      const bool name = std::isupper(static_cast<unsigned char>(words[i][0])) &&
-                        !lower.contains(stem(words[i])) && !kStopWords.contains(stem(words[i]));
-      if (!name || breaks[i]) runs.emplace_back();
-      if (name) runs.back().push_back(stem(words[i]));
-    }
-    std::erase_if(runs, [](const std::vector<std::string>& run) { return run.empty(); });
-    return runs;
-  }
-
-  // Every place where another entry shows an entry's correct answer: in its
-  // heading, question, explanation, or inside one of its answers. The same
-  // answer offered again as a choice tells nothing, so it does not count.
-  std::vector<std::string> revealedElsewhere() const {
-    const std::set<std::string> lower = lowerCaseWords();
+  std::vector<std::string> of(Rule rule) const {
     std::vector<std::string> found;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const std::string& correct = entries[i].answers[0];
-      for (const std::vector<std::string>& key : keys(correct, lower)) {
-        for (std::size_t j = 0; j < entries.size(); ++j) {
-          if (j == i) continue;
-          const QuestionEntry& e = entries[j];
-          std::vector<std::string> texts = {e.category_heading,
-                                            e.question_lines[0] + ' ' + e.question_lines[1],
-                                            e.explanation_lines[0] + ' ' + e.explanation_lines[1]};
-          for (const std::string& a : e.answers)
-            if (a != correct) texts.push_back(a);
-          for (const std::string& t : texts)
-            if (containsRun(contentWords(t), key))
-              found.push_back("entry " + std::to_string(i + 1) + "'s answer " + correct +
-                              " shows in entry " + std::to_string(j + 1) + ": " + t);
-        }
-      }
-    }
+    for (const Finding& f : findings.kept)
+      if (f.rule == rule)
+        found.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + ": " + f.message);
     return found;
   }
-
-  // Every wrong answer that is the correct answer of another entry, or holds
-  // its name or its number: a player who knows that entry strikes it out
-  // here. Story titles are left out: thirty titles serve every story question.
-  std::vector<std::string> wrongAnswersRightElsewhere() const {
-    const std::set<std::string> lower = lowerCaseWords();
-    std::vector<std::string> found;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      for (std::size_t k = 1; k < 4; ++k) {
-        const std::string& wrong = entries[i].answers[k];
-        if (isQuotedTitle(wrong)) continue;
-        const std::vector<std::vector<std::string>> wrong_keys = keys(wrong, lower);
-        for (std::size_t j = 0; j < entries.size(); ++j) {
-          if (j == i) continue;
-          const std::string& right = entries[j].answers[0];
-          if (isQuotedTitle(right)) continue;
-          bool same = contentWords(wrong) == contentWords(right) && !contentWords(wrong).empty();
-          same = same || (numberValue(wrong) >= 0 && numberValue(wrong) == numberValue(right));
-          for (const std::vector<std::string>& key : keys(right, lower))
-            for (const std::vector<std::string>& w : wrong_keys)
-              same = same || containsRun(w, key) || containsRun(key, w);
-          if (same)
-            found.push_back("entry " + std::to_string(i + 1) + " offers " + wrong +
-                            ", the answer of entry " + std::to_string(j + 1));
-        }
-      }
-    }
-    return found;
-  }
-
-  // Every wrong answer with a name in it that the guide does not give as it
-  // stands: either it builds a new name on one the guide gives to something
-  // else ("Tessary Point Studios", "Lowmarrow Drama"), or it is made up, and
-  // then it is made up for that one answer and shows nowhere else in the bank.
-  // A title before a known name ("Captain Sorrow") makes no new name.
+  std::vector<std::string> revealedElsewhere() const { return of(Rule::kToldElsewhere); }
+  std::vector<std::string> pointedAtByWording() const { return of(Rule::kPointsAtAnswer); }
+  std::vector<std::string> wrongAnswersRightElsewhere() const { return of(Rule::kRightElsewhere); }
   std::vector<std::string> borrowedOrReusedNames() const {
-    const std::set<std::string> lower = lowerCaseWords();
-    const std::vector<std::string> guide_words = contentWords(guide);
-    std::set<std::string> guide_names;
-    for (const std::vector<std::string>& run : names(guide, lower))
-      guide_names.insert(run.begin(), run.end());
-    std::vector<std::string> found;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      for (std::size_t k = 1; k < 4; ++k) {
-        const std::string& wrong = entries[i].answers[k];
-        if (isQuotedTitle(wrong) || numberValue(wrong) >= 0) continue;
-        for (const std::vector<std::string>& run : capitalisedRuns(wrong, lower)) {
-          if (containsRun(guide_words, run)) continue;
-          std::vector<std::string> core = run;
-          while (!core.empty() && kHonorifics.contains(core.front())) core.erase(core.begin());
-          if (containsRun(guide_words, core)) continue;
-          if (std::any_of(core.begin(), core.end(),
-                          [&](const std::string& w) { return guide_names.contains(w); })) {
-            found.push_back("entry " + std::to_string(i + 1) + ": " + wrong +
-                            " builds on a name the guide gives to something else");
-            continue;
-          }
-          for (std::size_t j = 0; j < entries.size(); ++j) {
-            const QuestionEntry& e = entries[j];
-            std::vector<std::string> texts = {
-                e.category_heading, e.question_lines[0] + ' ' + e.question_lines[1],
-                e.explanation_lines[0] + ' ' + e.explanation_lines[1]};
-            for (std::size_t m = 0; m < 4; ++m)
-              if (j != i || m != k) texts.push_back(e.answers[m]);
-            for (const std::string& t : texts)
-              if (containsRun(contentWords(t), core))
-                found.push_back("entry " + std::to_string(i + 1) + "'s made-up " + wrong +
-                                " shows again in entry " + std::to_string(j + 1) + ": " + t);
-          }
-        }
-      }
-    }
-    return found;
-  }
-
-  // Every word of a heading or question (or the series' own name, which the
-  // player always has in view) that the correct answer shares with none of the
-  // wrong ones.
-  std::vector<std::string> pointedAtByWording() const {
-    std::vector<std::string> found;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const QuestionEntry& e = entries[i];
-      std::vector<std::string> context =
-          contentWords(e.category_heading + ' ' + e.question_lines[0] + ' ' + e.question_lines[1]);
-      context.push_back("zarnovelle");
-      const auto shares = [&](const std::string& answer, const std::string& q) {
-        const std::vector<std::string> words = contentWords(answer);
-        return std::any_of(words.begin(), words.end(),
-                           [&](const std::string& w) { return related(w, q); });
-      };
-      for (const std::string& q : std::set<std::string>(context.begin(), context.end())) {
-        if (!shares(e.answers[0], q)) continue;
-        if (std::none_of(e.answers.begin() + 1, e.answers.end(),
-                         [&](const std::string& a) { return shares(a, q); }))
-          found.push_back("entry " + std::to_string(i + 1) + ": \"" + q + "\" points at " +
-                          e.answers[0]);
-      }
-    }
+    std::vector<std::string> found = of(Rule::kBorrowedName);
+    const std::vector<std::string> reused = of(Rule::kReusedName);
+    found.insert(found.end(), reused.begin(), reused.end());
     return found;
   }
 };
 
-// Every gap in a fill-in is this many underscores, whatever word it hides, so
-// its length tells nothing about the answer.
-constexpr std::size_t kGapLength = 6;
+GiveAwayCheck checkOf(std::vector<QuestionEntry> entries) {
+  QuestionBank b;
+  b.header = bank().header;
+  b.entries = std::move(entries);
+  PackPlaces places;
+  writePack(b, &places);
+  const std::string guide = guideText();
+  GiveAwayCheck check;
+  checkRules(b, places, RuleOptions{guide}, check.findings);
+  return check;
+}
 
 // Every fill-in whose gap is not the bank's one length.
 std::vector<std::string> unevenGaps(const std::vector<QuestionEntry>& entries) {
-  std::vector<std::string> found;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const QuestionEntry& e = entries[i];
-    for (const std::size_t run : underscoreRuns(e.question_lines[0] + ' ' + e.question_lines[1]))
-      if (run != kGapLength)
-        found.push_back("entry " + std::to_string(i + 1) + " has a gap of " + std::to_string(run) +
-                        ": " + e.question_lines[0]);
-  }
-  return found;
+  return checkOf(entries).of(Rule::kGapLength);
 }
 
-// Words that bind to the word after them: a row that ends on one breaks a
-// phrase in two, and each half is centred on a row of its own.
-const std::set<std::string> kBindingWords = {
-    "a",     "an",   "the",  "of",  "to",   "with", "and",   "or",    "but", "in",
-    "into",  "on",   "at",   "by",  "for",  "from", "as",    "his",   "her", "its",
-    "their", "my",   "your", "our", "this", "that", "these", "those", "who", "whose",
-    "which", "what", "is",   "was", "does", "did",  "do",    "has",   "had", "very"};
-
-// Every two-row question whose first row ends on a binding word (a mark
-// after it, as in "Which of these is his?", closes the phrase).
+// Every two-row question whose first row ends inside a phrase.
 std::vector<std::string> rowsBrokenInsideAPhrase(const std::vector<QuestionEntry>& entries) {
-  std::vector<std::string> found;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const QuestionEntry& e = entries[i];
-    if (e.question_lines[1].empty() ||
-        !std::isalnum(static_cast<unsigned char>(e.question_lines[0].back())))
-      continue;
-    const std::vector<std::string> words = rawWords(e.question_lines[0]);
-    if (words.empty()) continue;
-    std::string last = words.back();
-    std::transform(last.begin(), last.end(), last.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (kBindingWords.contains(last))
-      found.push_back("entry " + std::to_string(i + 1) + " breaks after \"" + last +
-                      "\": " + e.question_lines[0]);
-  }
-  return found;
+  return checkOf(entries).of(Rule::kRowBreak);
 }
 
 // Whether an entry asks in which story something happens: the commonest kind
@@ -505,17 +189,24 @@ bool whichStoryWithinItsShare(const std::vector<QuestionEntry>& entries) {
   return asking * 4 <= static_cast<long>(entries.size());
 }
 
-GiveAwayCheck checkOf(std::vector<QuestionEntry> entries) {
-  return GiveAwayCheck{std::move(entries), guideText()};
-}
-
 TEST(QuestionBankText, EveryLineOfTheTextLandsInItsEntry) {
   // Each block must read back exactly as the bank holds it: an unknown tag, a
   // missing separator, a fifth answer or a CR would all make a block differ.
   const std::vector<std::string> blocks = textBlocks();
-  ASSERT_EQ(blocks.size(), static_cast<std::size_t>(kEntries));
+  ASSERT_EQ(blocks.size(), static_cast<std::size_t>(kEntries) + 1);
+  EXPECT_EQ(blocks[0],
+            "title: Zarnovelle Trivia Game Vol.1\n"
+            "author: The Zarnovelle Trivia developers\n"
+            "licence: MIT\n"
+            "id: zarnovelle\n"
+            "description: The 100 questions the game ships with, about the television series "
+            "Zarnovelle.\n"
+            "language: en\n");
+  const BankHeader& h = bank().header;
+  EXPECT_EQ(h.title + "|" + h.author + "|" + h.licence + "|" + h.id + "|" + h.language,
+            "Zarnovelle Trivia Game Vol.1|The Zarnovelle Trivia developers|MIT|zarnovelle|en");
   for (int n = 1; n <= kEntries; ++n)
-    EXPECT_EQ(blocks[static_cast<std::size_t>(n - 1)], blockOf(bank().entry(n))) << "entry " << n;
+    EXPECT_EQ(blocks[static_cast<std::size_t>(n)], blockOf(bank().entry(n))) << "entry " << n;
   EXPECT_EQ(kQuestionText[kQuestionTextSize], '\0');
   EXPECT_EQ(std::string(kQuestionText, kQuestionTextSize).find('\0'), std::string::npos);
 }
@@ -725,17 +416,12 @@ TEST(QuestionBankContent, TwoLineQuestionsBreakBetweenWords) {
 }
 
 TEST(QuestionBankContent, TheLongestAnswerIsUsuallyWrong) {
-  // A player who always picks the longest answer must lose more than he wins.
-  const int longest_is_correct = countEntries([](const QuestionEntry& e) {
-    return std::all_of(e.answers.begin() + 1, e.answers.end(),
-                       [&](const std::string& a) { return e.answers[0].size() > a.size(); });
-  });
-  EXPECT_LT(longest_is_correct, kEntries / 2);
-  const int shortest_is_correct = countEntries([](const QuestionEntry& e) {
-    return std::all_of(e.answers.begin() + 1, e.answers.end(),
-                       [&](const std::string& a) { return e.answers[0].size() < a.size(); });
-  });
-  EXPECT_LT(shortest_is_correct, kEntries / 2);
+  // A player who always picks the longest (or shortest) answer must lose more
+  // than he wins: the rule finds nothing in the bank.
+  const GiveAwayCheck check =
+      checkOf(std::vector<QuestionEntry>(bank().entries.begin(), bank().entries.end()));
+  for (const std::string& finding : check.of(Rule::kLongestAnswer)) ADD_FAILURE() << finding;
+  for (const std::string& finding : check.of(Rule::kShortestAnswer)) ADD_FAILURE() << finding;
 }
 
 QuestionEntry fixture(std::string heading, std::string q1, std::string q2,

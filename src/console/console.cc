@@ -279,15 +279,23 @@ void Console::closeFile() {
   }
 }
 
-void Console::openInput(const std::string& name) {
+void Console::openInput(const std::string& name) { openInputFile(name, false); }
+
+bool Console::openInputIfExists(const std::string& name) { return openInputFile(name, true); }
+
+bool Console::openInputFile(const std::string& name, bool missing_is_no_failure) {
   deliverEvents();
   closeFile();
   file_name_ = name;
   file_base_ = 0;
   file_pos_ = 0;
   // The first piece is read now, so a missing or unusable file fails here.
-  if (int err = files_.readFile(name, 0, kReadPiece, &file_data_)) fail(errorCodeFromErrno(err));
+  if (int err = files_.readFile(name, 0, kReadPiece, &file_data_)) {
+    if (err == ENOENT && missing_is_no_failure) return false;
+    fail(errorCodeFromErrno(err));
+  }
   file_mode_ = FileMode::Input;
+  return true;
 }
 
 void Console::openOutput(const std::string& name) {
@@ -382,6 +390,14 @@ void Console::keepNote(const std::string& name, std::string_view note) {
 std::vector<std::string> Console::takeNotes(const std::string& name) {
   deliverEvents();
   return files_.takeNotes(name);
+}
+
+bool Console::createFile(const std::string& name, std::string_view contents) {
+  deliverEvents();
+  const int err = files_.createFile(name, contents);
+  if (err == EEXIST) return false;
+  if (err != 0) fail(errorCodeFromErrno(err));
+  return true;
 }
 
 // --- Ending and failures ------------------------------------------------------

@@ -199,6 +199,9 @@ class Console {
   // file costs no more memory than the lines taken from it. A name that is
   // not a regular file fails at once (75), without waiting on it.
   void openInput(const std::string& name);
+  // As openInput, except that a file that does not exist is no failure:
+  // false then, and no file is open.
+  bool openInputIfExists(const std::string& name);
   // Output is collected and replaces the file whole when closeFiles runs.
   void openOutput(const std::string& name);
   // Skips leading spaces, reads a number (optional sign, digits, point,
@@ -233,6 +236,9 @@ class Console {
   // and those left behind by programs that ended before their save.
   void keepNote(const std::string& name, std::string_view note);
   std::vector<std::string> takeNotes(const std::string& name);
+  // Creates `name` with `contents`, whole, unless it exists already (which
+  // is no failure: true only when this call made it). Fails like a save.
+  bool createFile(const std::string& name, std::string_view contents);
 
   // --- Ending and failures ---------------------------------------------------
   // Ends the program with exit code 0 by unwinding to main; the screen stays.
@@ -256,6 +262,7 @@ class Console {
   double periodStart();         // now, or the due time of the firing in whose wake we are
   double nextDue(double from);  // from + period, or now + period once that is past
   void requireFile(bool output);
+  bool openInputFile(const std::string& name, bool missing_is_no_failure);
   void closeFile();
   // The next `piece` bytes of the input file; false at its end.
   bool readMore(size_t piece);

@@ -47,6 +47,20 @@ class FileSystem {
   // still does not exist).
   virtual int replaceFile(const std::string& name, std::string_view contents) = 0;
 
+  // Creates `name` with exactly `contents` unless it exists: returns 0 when
+  // it made the file, EEXIST when there was one already (left as it was),
+  // or another errno value (and no file). Whole or not at all: nobody ever
+  // sees it part written. This default, over readFile and replaceFile, is
+  // enough for a store that only this program writes; one that other
+  // programs share makes the test and the creation one step.
+  virtual int createFile(const std::string& name, std::string_view contents) {
+    std::string existing;
+    const int err = readFile(name, 0, 0, &existing);
+    if (err == 0) return EEXIST;
+    if (err != ENOENT) return err;
+    return replaceFile(name, contents);
+  }
+
   // Takes an exclusive lock on `name` against other programs that lock it,
   // held until unlockFile (or the end of the process), so that a read, a
   // change and a replaceFile of the same name are one step for them. One
@@ -110,6 +124,11 @@ class FileSystem {
 // disk fails then with the old bytes kept exactly; only a crash or an I/O
 // error in the middle can leave a mix of the old and new bytes.
 //
+// createFile writes and syncs a temporary file of a name of its own beside
+// `name` and links it to `name`, which fails if the name appeared in the
+// meantime: two programs creating the same file at once leave one of them
+// whole and the other told EEXIST.
+//
 // lockFile uses flock() on the file itself and waits up to five seconds; a
 // file that was replaced while it waited is locked afresh under its name. A
 // file system without flock() leaves the file unlocked rather than fail.
@@ -126,6 +145,7 @@ class PosixFileSystem : public FileSystem {
   int readFile(const std::string& name, size_t offset, size_t limit,
                std::string* contents) override;
   int replaceFile(const std::string& name, std::string_view contents) override;
+  int createFile(const std::string& name, std::string_view contents) override;
   int lockFile(const std::string& name) override;
   void unlockFile() override;
 

@@ -289,6 +289,53 @@ int PosixFileSystem::replaceFile(const std::string& name, std::string_view conte
   return 0;
 }
 
+int PosixFileSystem::createFile(const std::string& name, std::string_view contents) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  // A name of its own, so that two programs creating at once never write
+  // into each other's temporary file.
+  std::string temp = name + ".new-XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  auto fail = [&](int e) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return e;
+  };
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (int err = writeAll(fd, contents)) return fail(err);
+  if (::fchmod(fd, 0666 & ~mask) != 0) return fail(errno);
+  if (::fsync(fd) != 0) return fail(errno);
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail(errno);
+  // link() refuses a name that exists, whatever appeared there meanwhile.
+  if (::link(temp.c_str(), name.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS) return err;
+    // A file system without hard links (FAT, some network ones): the name
+    // is taken exclusively and filled, the one moment a reader could find
+    // it short.
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int written = writeAll(fd, contents);
+    if (written == 0 && ::fsync(fd) != 0) written = errno;
+    if (::close(fd) != 0 && written == 0) written = errno;
+    if (written != 0) ::unlink(name.c_str());
+    return written;
+  }
+  ::unlink(temp.c_str());
+  int dir = ::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return 0;
+}
+
 int PosixFileSystem::lockFile(const std::string& name) {
   unlockFile();
   const auto give_up = std::chrono::steady_clock::now() + kLockWait;

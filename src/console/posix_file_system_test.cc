@@ -369,5 +369,45 @@ TEST_F(PosixFileSystemTest, ALockWaitsForTheHolderAndFollowsTheReplacedFile) {
   EXPECT_EQ(files.lockFile(dir + "/missing"), ENOENT);
 }
 
+// A table that does not exist yet is made whole and only once: whoever
+// comes second finds it there and leaves it as it is.
+TEST_F(PosixFileSystemTest, CreatesAFileWholeOnlyWhenItIsMissing) {
+  ::umask(022);
+  ASSERT_EQ(files.createFile(path, "ten empty rows"), 0);
+  EXPECT_EQ(get(), "ten empty rows");
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0644));
+  EXPECT_EQ(files.createFile(path, "another"), EEXIST);
+  EXPECT_EQ(get(), "ten empty rows");
+  EXPECT_EQ(entries(), 1);  // no temporary file left beside it
+  // A link or a folder of that name counts as there, and is left alone.
+  ASSERT_EQ(::symlink("nowhere", (dir + "/link").c_str()), 0);
+  EXPECT_EQ(files.createFile(dir + "/link", "x"), EEXIST);
+  ASSERT_TRUE(fs::create_directory(dir + "/folder"));
+  EXPECT_EQ(files.createFile(dir + "/folder", "x"), EEXIST);
+  EXPECT_EQ(files.createFile(dir + "/no/such/folder", "x"), ENOENT);
+}
+
+TEST_F(PosixFileSystemTest, ManyCreatingAtOnceLeaveOneWholeFile) {
+  constexpr int kCreators = 8;
+  const std::string big(256 << 10, 'x');  // written in more than one piece
+  std::atomic<int> made{0};
+  std::atomic<int> found{0};
+  std::vector<std::thread> creators;
+  for (int k = 0; k < kCreators; ++k) {
+    creators.emplace_back([&, k] {
+      PosixFileSystem mine;
+      const int err = mine.createFile(path, std::string(1, static_cast<char>('a' + k)) + big);
+      (err == 0 ? made : found) += err == 0 || err == EEXIST ? 1 : 0;
+    });
+  }
+  for (std::thread& t : creators) t.join();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(found, kCreators - 1);
+  const std::string kept = get();
+  EXPECT_EQ(kept.size(), big.size() + 1);
+  EXPECT_TRUE(kept.substr(1) == big);
+  EXPECT_EQ(entries(), 1);
+}
+
 }  // namespace
 }  // namespace zarn

@@ -62,6 +62,52 @@ TEST(GameTest, AllHundredAnsweredEndsWithCongratulationsThenResults) {
   for (const WaitStop& p : game.prompts) EXPECT_EQ(p.stack_marker, game.prompts[0].stack_marker);
 }
 
+// A pack of fewer than 100 entries: each asked once, then the box after its
+// last, and the results of the pack's own table.
+TEST(GameTest, ASmallPackEndsWithCongratulationsAfterItsLastEntry) {
+  for (const int size : {1, 3, 99}) {
+    SCOPED_TRACE(size);
+    ScriptedGame game;
+    game.app.bank.entries.resize(static_cast<size_t>(size));
+    game.app.pack_id = "small";
+    game.files.files["pack-small.sys"] = unbeatableHighScores();
+    game.plan = [](int) { return Answer::correct(0, 0.2); };
+    ASSERT_TRUE(game.play().returned);
+    ASSERT_EQ(game.prompts.size(), static_cast<size_t>(size));
+    std::set<float> picked(game.app.game.drawn_questions.begin(),
+                           game.app.game.drawn_questions.begin() + size);
+    EXPECT_EQ(picked.size(), static_cast<size_t>(size));
+    EXPECT_EQ(*picked.rbegin(), static_cast<float>(size));
+    ASSERT_EQ(game.congratulations.size(), 1u);
+    EXPECT_EQ(game.congratulations[0].state.question_number, size + 1);
+    EXPECT_EQ(cellsAt(game.congratulations[0].screen, 11, 15, 18), "║ Congratulations.");
+    ASSERT_EQ(game.results.size(), 1u);
+    const std::string answered = numberText(static_cast<float>(size));
+    EXPECT_EQ(cellsAt(game.results[0].screen, 5, 29, static_cast<int>(answered.size())), answered);
+  }
+}
+
+// A pack of more than 100: a game asks 100 of them, drawn from them all.
+TEST(GameTest, ABigPackAsksAHundredOfItsEntries) {
+  ScriptedGame game;
+  for (int n = 101; n <= 10000; ++n) game.app.bank.entries.push_back(fixtureEntry(n % 100 + 1));
+  game.app.pack_id = "big";
+  game.files.files["pack-big.sys"] = unbeatableHighScores();
+  game.plan = [](int) { return Answer::correct(0, 0.2); };
+  ASSERT_TRUE(game.play().returned);
+  EXPECT_EQ(game.prompts.size(), 100u);
+  ASSERT_EQ(game.congratulations.size(), 1u);
+  EXPECT_EQ(game.congratulations[0].state.question_number, 101);
+  const std::set<float> picked(game.app.game.drawn_questions.begin(),
+                               game.app.game.drawn_questions.end());
+  EXPECT_EQ(picked.size(), 100u);
+  EXPECT_GE(*picked.begin(), 1);
+  EXPECT_LE(*picked.rbegin(), 10000);
+  // Out of 10,000, a hundred picks from the first hundred alone would be
+  // the old draw.
+  EXPECT_GT(*picked.rbegin(), 100);
+}
+
 // Games end in turn at the menu (Q), at the results (three misses) and
 // after a free miss was used; each starts afresh and none deepens the stack.
 TEST(GameTest, AThousandGamesUseTheStackOfOne) {

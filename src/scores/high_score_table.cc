@@ -15,9 +15,15 @@ std::string highScoreFileName(std::string_view pack_id, Pace pace) {
   return name + ".sys";
 }
 
-HighScoreTable readHighScoreFile(Console& console) {
+std::string tableFileOf(const App& app) { return highScoreFileName(app.pack_id, app.pace); }
+
+HighScoreTable readHighScoreFile(Console& console, const std::string& file) {
   HighScoreTable table;
-  console.openInput(kHighScoreFile);
+  if (file == kHighScoreFile) {
+    console.openInput(file);
+  } else if (!console.openInputIfExists(file)) {
+    return table;  // ten empty rows scoring 0
+  }
   for (HighScoreEntry& row : table.rows) {
     row.name = console.readText(kLongestTextLine);
     row.score = console.readNumber().value_or(0);
@@ -47,8 +53,8 @@ std::optional<HighScoreEntry> rowOfNote(std::string_view note) {
   return HighScoreEntry{std::string(note.substr(0, end)), *score};
 }
 
-bool insertNotedRows(Console& console, HighScoreTable& table) {
-  const std::vector<std::string> notes = console.takeNotes(kHighScoreFile);
+bool insertNotedRows(Console& console, HighScoreTable& table, const std::string& file) {
+  const std::vector<std::string> notes = console.takeNotes(file);
   for (const std::string& note : notes) {
     if (std::optional<HighScoreEntry> row = rowOfNote(note)) {
       insertHighScore(table, std::move(row->name), row->score);
@@ -57,25 +63,34 @@ bool insertNotedRows(Console& console, HighScoreTable& table) {
   return !notes.empty();
 }
 
-void takeInNotedRows(Console& console) {
-  if (console.takeNotes(kHighScoreFile).empty()) return;
-  console.lockFile(kHighScoreFile);
-  HighScoreTable table = readHighScoreFile(console);
+void takeInNotedRows(Console& console, const std::string& file) {
+  if (console.takeNotes(file).empty()) return;
+  createHighScoreFileIfMissing(console, file);
+  console.lockFile(file);
+  HighScoreTable table = readHighScoreFile(console, file);
   // Another program may have taken them in while this one waited.
-  if (insertNotedRows(console, table)) saveHighScoreFile(console, table);
+  if (insertNotedRows(console, table, file)) saveHighScoreFile(console, table, file);
   console.unlockFile();
 }
 
-void saveHighScoreFile(Console& console, const HighScoreTable& table) {
+void saveHighScoreFile(Console& console, const HighScoreTable& table, const std::string& file) {
   // The console collects the lines and replaces the file at closeFiles
   // (temporary file beside it, synced, renamed over it), so there is no
   // moment at which the old table is gone and the new one not yet whole.
-  console.openOutput(kHighScoreFile);
+  console.openOutput(file);
   for (const HighScoreEntry& row : table.rows) {
     console.writeLine(row.name);
     console.writeNumberLine(row.score);
   }
   console.closeFiles();
+}
+
+void createHighScoreFileIfMissing(Console& console, const std::string& file) {
+  if (file == kHighScoreFile) return;
+  std::string empty;
+  for (const HighScoreEntry& row : HighScoreTable{}.rows)
+    empty += row.name + "\r\n" + formatNumber(row.score) + "\r\n";
+  console.createFile(file, empty);
 }
 
 }  // namespace zarn

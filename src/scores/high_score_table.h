@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/app.h"
 #include "app/data_files.h"
 #include "app/pace.h"
 
@@ -26,6 +27,9 @@ inline constexpr int kHighScoreRows = 10;
 // no two pairs ever give one name.
 std::string highScoreFileName(std::string_view pack_id, Pace pace);
 
+// The table of the game in play: of the bank and the pace of `app`.
+std::string tableFileOf(const App& app);
+
 struct HighScoreEntry {
   // Exactly as typed (0 to 18 bytes), or as found in the file, however
   // long (a hand-kept table may hold longer names than the screen shows),
@@ -39,15 +43,17 @@ struct HighScoreTable {
   std::array<HighScoreEntry, kHighScoreRows> rows;
 };
 
-// Reads all ten rows from "highscor.sys". A name line loses its leading
-// spaces and keeps the rest (commas and quotes included), so a save writes
-// it back as it was; only a line longer than kLongestTextLine is cut to
-// those bytes, the rest passed over and never held. A score line
-// is the number at its start, the rest passed over, and one that holds no
-// number reads as 0. Lines after the twentieth are not read. A missing file
-// fails with 53, one with fewer than twenty lines with 62 (through the
-// console's error handler).
-HighScoreTable readHighScoreFile(Console& console);
+// Reads all ten rows from the table `file` (by default "highscor.sys"). A
+// name line loses its leading spaces and keeps the rest (commas and quotes
+// included), so a save writes it back as it was; only a line longer than
+// kLongestTextLine is cut to those bytes, the rest passed over and never
+// held. A score line is the number at its start, the rest passed over, and
+// one that holds no number reads as 0. Lines after the twentieth are not
+// read. One with fewer than twenty lines fails with 62 (through the
+// console's error handler). A missing "highscor.sys" fails with 53, as
+// ever; any other table that does not exist yet (the first game of a pack
+// or of a pace) reads as ten empty rows scoring 0.
+HighScoreTable readHighScoreFile(Console& console, const std::string& file = kHighScoreFile);
 
 // Puts `name` with `score` at the first row whose score is strictly below it
 // (so it goes below equal scores), moving the rows under it down by one with
@@ -65,17 +71,24 @@ std::optional<HighScoreEntry> rowOfNote(std::string_view note);
 // tab closed the moment after Enter) into `table`, oldest first, as
 // insertHighScore does. Called under the table's lock, between its read
 // and its save, which clears the notes. True when there were any.
-bool insertNotedRows(Console& console, HighScoreTable& table);
+bool insertNotedRows(Console& console, HighScoreTable& table, const std::string& file);
 
-// When such rows are waiting, takes them into the file: under the lock,
-// read, insertNotedRows, save. Where there are none (always, but in a
+// When such rows are waiting, takes them into the table `file`: under the
+// lock, read, insertNotedRows, save. Where there are none (always, but in a
 // browser), it neither locks nor writes.
-void takeInNotedRows(Console& console);
+void takeInNotedRows(Console& console, const std::string& file);
 
-// Replaces "highscor.sys" with the table, whole or not at all: a failure
+// Replaces the table `file` with the table, whole or not at all: a failure
 // goes to the error handler with its code (61 disk full, 67, 70 read-only
 // file system, 75 read-only file or a directory of that name) and leaves
 // the old file as it was.
-void saveHighScoreFile(Console& console, const HighScoreTable& table);
+void saveHighScoreFile(Console& console, const HighScoreTable& table,
+                       const std::string& file = kHighScoreFile);
+
+// Creates the table `file` as ten empty rows if it does not exist yet, so
+// that it can be locked before a row goes in (name_entry.cc): two players
+// saving a pack's first scores at once then take turns, and neither row is
+// lost. Nothing for "highscor.sys", which the game never creates.
+void createHighScoreFileIfMissing(Console& console, const std::string& file);
 
 }  // namespace zarn

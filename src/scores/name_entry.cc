@@ -53,25 +53,29 @@ void enterHighScoreName(App& app, HighScoreTable& table) {
   console.printLine(std::string(kMaxNameLength, ' '));
   console.locate(kFieldRow, kFieldColumn);
   std::string name = typeName(console);
+  const std::string file = tableFileOf(app);
   // A browser tab may be closed the moment after Enter, while the save
   // waits for the lock: the row is noted first, and if this program ends
   // before its save, whoever saves next takes it in.
-  console.keepNote(kHighScoreFile, rowNote(HighScoreEntry{name, app.game.score}));
+  console.keepNote(file, rowNote(HighScoreEntry{name, app.game.score}));
   // Another player in this folder may have saved since the table was shown:
   // the row goes into the table as the file holds it now, read again under
   // the lock that every save holds until its file is written; after the
   // rows that programs ended before their save left noted, typed earlier.
-  console.lockFile(kHighScoreFile);
-  table = readHighScoreFile(console);
-  insertNotedRows(console, table);
+  // A pack's or a pace's first score finds no table yet: it is made (ten
+  // empty rows) before the lock, which needs a file to hold.
+  createHighScoreFileIfMissing(console, file);
+  console.lockFile(file);
+  table = readHighScoreFile(console, file);
+  insertNotedRows(console, table, file);
   insertHighScore(table, std::move(name), app.game.score);
-  writeHighScoreFile(console, table);
+  writeHighScoreFile(console, table, file);
 }
 
-void writeHighScoreFile(Console& console, const HighScoreTable& table) {
+void writeHighScoreFile(Console& console, const HighScoreTable& table, const std::string& file) {
   // The file first, so that a player who closes the program (or the
   // browser tab) right after Enter keeps the new row.
-  saveHighScoreFile(console, table);
+  saveHighScoreFile(console, table, file);
   console.unlockFile();  // before the redraw and the key wait, however long they take
   console.setColor(15, 0);
   drawTableRows(console, table, true);

@@ -329,5 +329,73 @@ TEST(NameEntryTest, RowsLeftNotedGoIntoTheTableOnce) {
   }
 }
 
+// A pack's table (or a pace's) is a file of its own, by the bank's id and
+// the pace: read as ten empty rows until its first score, created then, and
+// never the built-in table.
+TEST(NameEntryTest, APacksTableIsItsOwnAndIsMadeAtItsFirstScore) {
+  struct Case {
+    const char* what;
+    std::string pack_id;
+    Pace pace;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"a pack at the PC's pace", "fog-and-light", Pace{}, "pack-fog-and-light.sys"},
+      {"a pack at pace 2", "fog-and-light", Pace{2}, "pack-fog-and-light.pace2.sys"},
+      {"the built-in bank untimed", "", Pace{0}, "highscor.untimed.sys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResultsRig rig;
+    const std::string builtin = rig.file();
+    rig.app.pack_id = c.pack_id;
+    rig.app.pace = c.pace;
+    EXPECT_EQ(tableFileOf(rig.app), c.file);
+    // The viewer shows the empty table and makes no file.
+    rig.setGame(0, 0, 0);
+    ASSERT_TRUE(rig.run({{" "}}));
+    const ExpectedScreen empty = resultsFrame(std::vector<TableRow>(10, TableRow{"", 0}));
+    for (int row = 11; row <= 20; ++row)
+      EXPECT_EQ(rig.waits[0].rowUtf8(row), empty.rowUtf8(row)) << row;
+    EXPECT_FALSE(rig.files.files.contains(c.file));
+    // Any score beats an empty row; the save makes the file.
+    rig.setGame(150, 2, 5);
+    ASSERT_TRUE(rig.run({typed("Wren\r"), {" "}}));
+    std::vector<TableRow> saved(10, TableRow{"", 0});
+    saved[0] = TableRow{"Wren", 150};
+    EXPECT_EQ(rig.files.files[c.file], tableFile(saved));
+    EXPECT_EQ(rig.files.create_count, 1);
+    EXPECT_EQ(rig.file(), builtin);  // the built-in table, byte for byte
+  }
+}
+
+// Two players make a pack's first scores at once: the table is created by
+// one of them, whole, and both rows go in, one after the other under the
+// lock.
+TEST(NameEntryTest, TwoFirstScoresOfAPackAtOnceAreBothKept) {
+  ResultsRig rig;
+  rig.app.pack_id = "fog";
+  rig.setGame(150, 2, 5);
+  std::vector<TableRow> theirs(10, TableRow{"", 0});
+  theirs[0] = TableRow{"Other", 300};
+  // The other player's save lands just as this one finds no table.
+  rig.files.on_create = [&](MemoryFileSystem& fs) { fs.files["pack-fog.sys"] = tableFile(theirs); };
+  ASSERT_TRUE(rig.run({typed("Wren\r"), {" "}}));
+  std::vector<TableRow> both = theirs;
+  both[1] = TableRow{"Wren", 150};
+  EXPECT_EQ(rig.files.files["pack-fog.sys"], tableFile(both));
+  EXPECT_EQ(rig.files.create_count, 0);
+}
+
+// The built-in table is never created: missing, it still ends the run with
+// 53 before anything is drawn.
+TEST(NameEntryTest, TheBuiltInTableIsNeverMade) {
+  ResultsRig rig;
+  rig.files.files.erase(kHighScoreFile);
+  rig.setGame(150, 2, 5);
+  EXPECT_EQ(rig.failureOf({typed("Wren\r"), {" "}}), 53);
+  EXPECT_FALSE(rig.files.files.contains(kHighScoreFile));
+}
+
 }  // namespace
 }  // namespace zarn

@@ -119,8 +119,9 @@ void showResultsScreen(App& app) {
   // shown is whole. Read at every showing, so a table changed on disk is
   // shown as it is now; a missing or short file ends the run here, before
   // anything is drawn.
-  takeInNotedRows(console);
-  HighScoreTable table = readHighScoreFile(console);
+  const std::string file = tableFileOf(app);
+  takeInNotedRows(console, file);
+  HighScoreTable table = readHighScoreFile(console, file);
   console.clearScreen();
   console.setColor(15);
   drawTableRows(console, table, false);

@@ -4,13 +4,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "console/file_system.h"
 #include "console/terminal/terminal_platform.h"
 #include "shell/options.h"
+#include "shell/packs.h"
 #include "shell/program.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,8 +55,8 @@ int main(int argc, char** argv) {
   mallopt(M_ARENA_MAX, 1);
   zarn::ensureStandardDescriptors();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const zarn::ParsedOptions parsed =
-      zarn::parseOptions(args, [](const char* name) { return std::getenv(name); });
+  const zarn::Environment env = [](const char* name) { return std::getenv(name); };
+  const zarn::ParsedOptions parsed = zarn::parseOptions(args, env);
   if (!parsed.options) {
     std::fprintf(stderr, "zarnovelle: %s\n%s\n", parsed.error.c_str(), zarn::usageLine().c_str());
     return 2;
@@ -64,8 +68,30 @@ int main(int argc, char** argv) {
     case zarn::Options::Action::Version:
       std::printf("zarnovelle %s\n", ZARN_VERSION);
       return 0;
+    case zarn::Options::Action::ListPacks:
     case zarn::Options::Action::Play:
       break;
+  }
+  // A pack is found, read and checked before the terminal is taken: one
+  // that cannot be played is refused here, with what is wrong on standard
+  // error and the terminal as it was.
+  zarn::PosixFileSystem files;
+  std::vector<std::string> folders = zarn::packFolders(env);
+  std::error_code cwd_error;
+  const std::filesystem::path here = std::filesystem::current_path(cwd_error);
+  if (!cwd_error) folders[0] = (here / folders[0]).string();
+  if (parsed.options->action == zarn::Options::Action::ListPacks) {
+    std::fputs(zarn::packListText(zarn::findPacks(files, folders), folders).c_str(), stdout);
+    return 0;
+  }
+  std::optional<zarn::QuestionBank> pack;
+  if (!parsed.options->pack.empty()) {
+    zarn::LoadedPack loaded = zarn::loadPack(files, parsed.options->pack, folders);
+    if (!loaded.ok) {
+      std::fputs(loaded.message.c_str(), stderr);
+      return 2;
+    }
+    pack = std::move(loaded.bank);
   }
   std::string error;
   std::unique_ptr<zarn::TerminalPlatform> terminal = zarn::TerminalPlatform::open(
@@ -74,9 +100,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zarnovelle: %s\n", error.c_str());
     return 1;
   }
-  zarn::PosixFileSystem files;
   zarn::ProgramSetup setup;
   setup.pace = parsed.options->pace;
+  if (pack) setup.pack = &*pack;
   int status = zarn::runProgram(*terminal, files, setup);
   terminal.reset();  // restores the terminal and leaves the last screen on it
   zarn::endBySignal(status);

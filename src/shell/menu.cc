@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/center.h"
 #include "app/data_files.h"
 #include "app/glyphs.h"
+#include "app/playing.h"
 #include "app/print.h"
 #include "console/console.h"
 #include "console/flag_scope.h"
@@ -55,7 +57,7 @@ std::string ruleLine(std::string_view left, std::string_view right) {
   return std::string(left) + repeated(glyph::kSingleHorizontal, 29) + std::string(right);
 }
 
-// A box row of 29 characters between the two sides.
+// A box row: `text` (29 characters in the menu's box) between the two sides.
 std::string sidedLine(std::string_view text) {
   return std::string(glyph::kSingleVertical) + std::string(text) +
          std::string(glyph::kSingleVertical);
@@ -103,6 +105,24 @@ void moveSelection(App& app, bool up) {
 void moveSelectionUp(App& app) { moveSelection(app, true); }
 void moveSelectionDown(App& app) { moveSelection(app, false); }
 
+// What is being played, when it is not the built-in game at the PC's pace,
+// in a box of the menu's colours under it (rows 19 to 21); the built-in
+// game's menu has none.
+void drawPlayingLabel(App& app) {
+  const std::string text = playingText(app);
+  if (text.empty()) return;
+  Console& console = app.console;
+  const int width = static_cast<int>(text.size()) + 2;
+  const int column = centerColumn(width + 2);
+  const std::string rule = repeated(glyph::kSingleHorizontal, width);
+  console.setColor(15, 1);
+  printAt(console, 19, column,
+          std::string(glyph::kSingleTopLeft) + rule + std::string(glyph::kSingleTopRight));
+  printAt(console, 20, column, sidedLine(" " + text + " "));
+  printAt(console, 21, column,
+          std::string(glyph::kSingleBottomLeft) + rule + std::string(glyph::kSingleBottomRight));
+}
+
 // Draws the whole menu with item 1 selected, and reserves the arrow keys for
 // it (from the first drawing on they stay so for the rest of the run).
 void drawMainMenu(App& app) {
@@ -144,6 +164,8 @@ void drawMainMenu(App& app) {
   console.setColor(12, 0);
   console.locate(17, 20);
   console.printText(repeated(glyph::kSingleCross, 31));
+
+  drawPlayingLabel(app);
 
   // The first highlight tests for mono, the later ones for colour, so a
   // setting that is neither starts in colour and moves in mono.

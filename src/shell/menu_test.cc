@@ -84,6 +84,53 @@ TEST(MenuLayoutTest, EveryCellMatchesTheLayoutTable) {
   }
 }
 
+// What is being played, when it is not the built-in game at the PC's pace,
+// stands in a box under the menu's; nothing else of the menu changes.
+TEST(MenuLayoutTest, APackOrAPaceIsNamedUnderTheMenu) {
+  struct Case {
+    std::string pack_id;
+    std::string title;
+    Pace pace;
+    std::string row20;  // the label's box row, columns 1 to 80, "" for none
+  };
+  const auto field = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "┼";
+    return s;
+  };
+  const std::vector<Case> cases = {
+      {"", "", Pace{}, ""},
+      {"fog", "Fog and Light", Pace{}, field(31) + "│ Fog and Light │" + field(32)},
+      {"fog", "Caf\xC3\xA9 Quiz", Pace{2}, field(29) + "│ Café Quiz, pace 2 │" + field(30)},
+      {"", "", Pace{0}, field(33) + "│ untimed │" + field(36)},
+  };
+  const Screen builtin = [] {
+    MenuRig rig(1);
+    rig.run({});
+    return rig.waits.at(0);
+  }();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row20);
+    MenuRig rig(1);
+    rig.app.pack_id = c.pack_id;
+    rig.app.bank.header.title = c.title;
+    rig.app.pace = c.pace;
+    EXPECT_EQ(rig.run({}), -1);
+    ASSERT_EQ(rig.waits.size(), 1u);
+    const Screen& screen = rig.waits[0];
+    for (int row = 1; row <= kRows; ++row) {
+      if (c.row20.empty() || row < 19 || row > 21) {
+        EXPECT_EQ(screen.rowUtf8(row), builtin.rowUtf8(row)) << row;
+      }
+    }
+    if (!c.row20.empty()) {
+      EXPECT_EQ(screen.rowUtf8(20), c.row20);
+      EXPECT_EQ(attrForeground(screen.at(20, 40).attr), 15);
+      EXPECT_EQ(attrBackground(screen.at(20, 40).attr), 1);
+    }
+  }
+}
+
 // The order of the writes, seen at every console operation: the menu itself
 // is shown only once it is whole.
 TEST(MenuLayoutTest, BackgroundRowsAreWrittenInPairsFromTheOutsideIn) {

@@ -42,19 +42,22 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const Environme
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help" || arg == "--version") {
+    if (arg == "--help" || arg == "--version" || arg == "--list-packs") {
       if (args.size() > 1) {
         return {std::nullopt, "unexpected argument '" + args[i == 0 ? 1 : 0] + "'"};
       }
-      options.action = arg == "--help" ? Options::Action::Help : Options::Action::Version;
+      options.action = arg == "--help"      ? Options::Action::Help
+                       : arg == "--version" ? Options::Action::Version
+                                            : Options::Action::ListPacks;
       return {options, ""};
     }
     if (!arg.starts_with("-")) {
-      return {std::nullopt, "unexpected argument '" + arg + "' (the game takes no file names)"};
+      return {std::nullopt,
+              "unexpected argument '" + arg + "' (a pack is played with --pack FILE)"};
     }
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    if (name != "--pace" && name != "--contrast") {
+    if (name != "--pace" && name != "--contrast" && name != "--pack") {
       return {std::nullopt, "unknown option '" + arg + "'"};
     }
     std::string value;
@@ -69,6 +72,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const Environme
       std::optional<Pace> pace = paceFrom(value, name, &error);
       if (!pace) return {std::nullopt, error};
       options.pace = *pace;
+    } else if (name == "--pack") {
+      if (value.empty()) return {std::nullopt, "--pack: name a pack (a file, its name or its id)"};
+      options.pack = value;
     } else {
       std::optional<bool> high = contrastFrom(value, name, &error);
       if (!high) return {std::nullopt, error};
@@ -79,7 +85,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const Environme
 }
 
 std::string usageLine() {
-  return "usage: zarnovelle [--pace N] [--contrast high] | --help | --version";
+  return "usage: zarnovelle [--pack PACK] [--pace N] [--contrast high] | --list-packs | --help | "
+         "--version";
 }
 
 std::string helpText() {
@@ -88,13 +95,23 @@ std::string helpText() {
          "Starts Zarnovelle Trivia Game Vol.1, a text-mode quiz, in this terminal\n"
          "(at least 80 x 25).\n"
          "\n"
+         "  --pack PACK      plays a question pack instead of the 100 built-in\n"
+         "                   questions: a file (a name with a '/' or ending in\n"
+         "                   .txt), or the name or id of a pack in the packs folders\n"
+         "  --list-packs     lists the packs found, with their titles and sizes\n"
          "  --pace N         the countdown 1 (the PC's), 2, 4 or 10 times slower,\n"
          "                   or untimed; each pace keeps its own high-score table\n"
          "                   (also ZARN_PACE=N)\n"
          "  --contrast high  colours that every text keeps at 4.5 : 1 or more\n"
          "                   against its background (also ZARN_CONTRAST=high)\n"
          "  --help           this text\n"
-         "  --version        the version\n";
+         "  --version        the version\n"
+         "\n"
+         "The game keeps its files in the folder it starts in. The installed command\n"
+         "starts it in ${XDG_DATA_HOME:-$HOME/.local/share}/zarnovelle/, which holds the\n"
+         "high-score tables (one for each pack and pace), the display setting\n"
+         "(monitor.dat: 1 colour, 0 monochrome) and a packs/ folder for your own\n"
+         "packs. See zarnovelle(6); zarnovelle-pack(1) checks a pack.\n";
 }
 
 }  // namespace zarn

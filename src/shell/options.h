@@ -14,7 +14,7 @@
 namespace zarn {
 
 struct Options {
-  enum class Action { Play, Help, Version };
+  enum class Action { Play, Help, Version, ListPacks };
   Action action = Action::Play;
   // --pace N (or --pace=N), else $ZARN_PACE: the countdown's pace.
   Pace pace;
@@ -22,6 +22,10 @@ struct Options {
   // every text keeps at 4.5 : 1 or more against its background. "normal",
   // the PC's own colours, is the default.
   bool high_contrast = false;
+  // --pack FILE (or --pack=FILE): the pack to play instead of the built-in
+  // bank, a file or the name of one found in the packs folders (packs.h).
+  // Empty: the built-in bank.
+  std::string pack;
 };
 
 // Looks up an environment variable: nullptr when it is not set.
@@ -35,8 +39,8 @@ struct ParsedOptions {
 };
 
 // `args` are the arguments after the program's name. An option's value may
-// follow it as the next argument or after "="; --help and --version stand
-// alone. A value of the environment that is not one the option takes is an
+// follow it as the next argument or after "="; --help, --version and
+// --list-packs stand alone. A value of the environment that is not one the option takes is an
 // error as well, named with its variable.
 ParsedOptions parseOptions(const std::vector<std::string>& args, const Environment& env);
 

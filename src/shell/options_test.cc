@@ -51,9 +51,28 @@ TEST(OptionsTest, SettingsFromTheCommandLineAndTheEnvironment) {
   }
 }
 
+TEST(OptionsTest, APackIsNamedByFileNameOrId) {
+  const std::pair<Args, std::string> cases[] = {
+      {{}, ""},
+      {{"--pack", "fog"}, "fog"},
+      {{"--pack=packs/fog.txt"}, "packs/fog.txt"},
+      {{"--pack", "a.txt", "--pace", "2", "--pack", "b.txt"}, "b.txt"},
+      {{"--pack", "--weird name.txt"}, "--weird name.txt"},  // the next argument, whatever it is
+  };
+  for (const auto& [args, pack] : cases) {
+    const ParsedOptions parsed = parse(args);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->pack, pack);
+  }
+  EXPECT_EQ(parse({"--pack="}).error, "--pack: name a pack (a file, its name or its id)");
+  EXPECT_EQ(parse({"--pack"}).error, "option '--pack' needs a value");
+}
+
 TEST(OptionsTest, HelpAndVersionStandAlone) {
   EXPECT_EQ(parse({"--help"}).options->action, Options::Action::Help);
   EXPECT_EQ(parse({"--version"}).options->action, Options::Action::Version);
+  EXPECT_EQ(parse({"--list-packs"}).options->action, Options::Action::ListPacks);
+  EXPECT_EQ(parse({"--list-packs", "--pack=x"}).error, "unexpected argument '--pack=x'");
   EXPECT_EQ(parse({"--help", "--version"}).error, "unexpected argument '--version'");
   EXPECT_EQ(parse({"--pace=2", "--help"}).error, "unexpected argument '--pace=2'");
 }
@@ -62,7 +81,7 @@ TEST(OptionsTest, MistakesAreNamed) {
   const std::pair<Args, std::string> cases[] = {
       {{"--help=x"}, "unknown option '--help=x'"},
       {{"-x"}, "unknown option '-x'"},
-      {{"game.txt"}, "unexpected argument 'game.txt' (the game takes no file names)"},
+      {{"game.txt"}, "unexpected argument 'game.txt' (a pack is played with --pack FILE)"},
       {{"--pace"}, "option '--pace' needs a value"},
       {{"--pace", "3"}, "--pace: '3' is not a pace (1, 2, 4, 10 or untimed)"},
       {{"--pace="}, "--pace: '' is not a pace (1, 2, 4, 10 or untimed)"},

@@ -23,7 +23,12 @@ int runProgram(Platform& platform, FileSystem& files, const ProgramSetup& setup)
     // First of all, so that a missing setting or image file is reported.
     console.setErrorHandler([&console](int error_code) { showErrorScreen(console, error_code); });
     readDisplayMode(console, app.display_mode);
-    fillQuestionBank(app.bank);
+    if (setup.pack != nullptr) {
+      app.bank = *setup.pack;
+      app.pack_id = setup.pack->header.id;
+    } else {
+      fillQuestionBank(app.bank);
+    }
     showTitleScreen(app);
     enterMainMenu(app);
   } catch (const ProgramExit& exit) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/pace.h"
+#include "bank/question_bank.h"
 #include "console/file_system.h"
 #include "console/platform.h"
 
@@ -16,6 +17,9 @@ struct ProgramSetup {
   // Asked after each choice in the main menu for the pace from then on
   // (App::pace_setting); empty: `pace` for the whole run.
   std::function<Pace()> pace_setting;
+  // The pack to play, checked and loaded (packs.h); nullptr for the
+  // built-in bank.
+  const QuestionBank* pack = nullptr;
 };
 
 // Runs the program from start-up to its end and returns the exit status

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <string_view>
@@ -53,6 +54,28 @@ TEST(StartupTest, TheDisplayModeChoosesTheTitleImage) {
     ASSERT_EQ(rig.waits.size(), 2u);
     for (const Cell& cell : rig.waits[0].cells()) ASSERT_EQ(cell.ch, c.shown);
   }
+}
+
+// A pack given to the run replaces the built-in bank: the menu names it and
+// the table viewer reads the pack's own table, which does not exist yet.
+TEST(StartupTest, APackReplacesTheBuiltInBankAndItsTable) {
+  QuestionBank pack;
+  pack.header.id = "fog";
+  pack.header.title = "Fog and Light";
+  pack.entries.push_back(
+      QuestionEntry{"SEA", {"What is fog?", ""}, {"Water", "Smoke", "Dust", "Ash"}, {}});
+  ProgramSetup setup;
+  setup.pack = &pack;
+  ProgramRig rig;
+  const std::string builtin_table = rig.files.memory.files[kHighScoreFile];
+  EXPECT_EQ(rig.run({{" "}, {"h"}, {" "}, {"q"}}, setup), 0);
+  ASSERT_EQ(rig.waits.size(), 4u);
+  EXPECT_NE(rig.waits[1].rowUtf8(20).find("│ Fog and Light │"), std::string::npos);
+  EXPECT_EQ(cellsAt(rig.waits[2], 11, 13, 50), std::string(50, ' '));  // an empty first row
+  EXPECT_EQ(cellsAt(rig.waits[2], 11, 63, 3), " 0 ");
+  EXPECT_EQ(std::count(rig.files.reads.begin(), rig.files.reads.end(), "pack-fog.sys"), 1);
+  EXPECT_EQ(std::count(rig.files.reads.begin(), rig.files.reads.end(), kHighScoreFile), 0);
+  EXPECT_EQ(rig.files.memory.files[kHighScoreFile], builtin_table);
 }
 
 TEST(StartupTest, TheTitleNeedsOnlyItsOwnImage) {

@@ -59,10 +59,10 @@ struct ProgramRig {
     addGameFiles(files.memory, std::move(monitor));
   }
 
-  int run(std::vector<std::vector<Key>> keys) {
+  int run(std::vector<std::vector<Key>> keys, const ProgramSetup& setup = {}) {
     scriptByWaits(platform, std::move(keys), &waits);
     try {
-      return runProgram(platform, files);
+      return runProgram(platform, files, setup);
     } catch (const ScriptEnded&) {
     }
     return -1;

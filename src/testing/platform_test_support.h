@@ -80,6 +80,9 @@ class RecordingFileSystem : public FileSystem {
   int replaceFile(const std::string& name, std::string_view contents) override {
     return memory.replaceFile(name, contents);
   }
+  int createFile(const std::string& name, std::string_view contents) override {
+    return memory.createFile(name, contents);
+  }
 };
 
 // Sends keys[n] at the program's n-th wait for a key with nothing scripted

@@ -43,7 +43,7 @@ struct ShownQuestion {
 inline std::optional<ShownQuestion> shownQuestion(const TermScreen& screen,
                                                   const QuestionBank& bank) {
   if (!screen.contains("Enter Answer (1-4)?")) return std::nullopt;
-  for (int n = 1; n <= 100; ++n) {
+  for (int n = 1; n <= bank.size(); ++n) {
     const QuestionEntry& e = bank.entry(n);
     if (!screen.contains(cp437ToUtf8(e.question_lines[0]))) continue;
     ShownQuestion q{n, 0};

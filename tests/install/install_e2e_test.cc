@@ -23,6 +23,7 @@
 #include "app/data_files.h"
 #include "bank/question_bank.h"
 #include "played_game.h"
+#include "shell/options.h"
 #include "tmux_harness.h"
 
 namespace zarn::e2e {
@@ -172,6 +173,8 @@ class Launcher : public testing::Test {
 TempFolder* Launcher::prefix_ = nullptr;
 std::string Launcher::install_error_;
 
+// The program answers its options itself; the launcher makes no player's
+// folder for an answer that needs none.
 TEST_F(Launcher, OptionsAndUnknownArguments) {
   struct Case {
     std::vector<std::string> args;
@@ -179,21 +182,27 @@ TEST_F(Launcher, OptionsAndUnknownArguments) {
     std::string out;  // the start of standard output
     std::string err;  // the line before the usage line, if any
   };
-  const std::string usage = "usage: zarnovelle [--help | --version]\n";
+  const std::string usage = usageLine() + "\n";
   const std::vector<Case> cases = {
       {{"--help"}, 0, usage, ""},
       {{"--version"}, 0, std::string("zarnovelle ") + ZARN_VERSION + "\n", ""},
       {{"--bogus"}, 2, "", "zarnovelle: unknown option '--bogus'\n"},
       {{"-h"}, 2, "", "zarnovelle: unknown option '-h'\n"},
       {{"--help=x"}, 2, "", "zarnovelle: unknown option '--help=x'\n"},
-      {{"play"}, 2, "", "zarnovelle: unexpected argument 'play' (the game takes none)\n"},
+      {{"play"},
+       2,
+       "",
+       "zarnovelle: unexpected argument 'play' (a pack is played with --pack FILE)\n"},
       {{"--help", "--version"}, 2, "", "zarnovelle: unexpected argument '--version'\n"},
       {{"--version", "x y"}, 2, "", "zarnovelle: unexpected argument 'x y'\n"},
-      {{""}, 2, "", "zarnovelle: unexpected argument '' (the game takes none)\n"},
+      {{""}, 2, "", "zarnovelle: unexpected argument '' (a pack is played with --pack FILE)\n"},
+      {{"--pack"}, 2, "", "zarnovelle: option '--pack' needs a value\n"},
   };
+  TempFolder home;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "first argument '" << c.args[0] << "', " << c.args.size());
-    std::vector<std::string> argv = {launcher()};
+    std::vector<std::string> argv = {"env", "-u", "XDG_DATA_HOME", "HOME=" + home.path().string(),
+                                     launcher()};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     ProcessResult r = runWithoutTerminal(argv);
     EXPECT_EQ(r.status, c.status);
@@ -204,6 +213,53 @@ TEST_F(Launcher, OptionsAndUnknownArguments) {
     }
     EXPECT_EQ(r.err, c.err.empty() ? "" : c.err + usage);
   }
+  EXPECT_TRUE(fs::is_empty(home.path()));
+}
+
+// A pack named as a file means the file from where the command was typed,
+// though the game runs in the player's folder; one named alone is found in
+// the packs folders, the installed ones included. (Without a terminal the
+// game stops after the pack is loaded, or at a pack that fails its check.)
+TEST_F(Launcher, FindsPacksWhereThePlayerMeansThem) {
+  TempFolder home;
+  TempFolder elsewhere;
+  ASSERT_FALSE(home.path().empty() || elsewhere.path().empty());
+  std::ofstream(elsewhere.path() / "bad.txt") << "title: Bad\n";
+  auto run = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"sh",
+                                     "-c",
+                                     "cd \"$1\" && shift && exec \"$@\"",
+                                     "sh",
+                                     elsewhere.path().string(),
+                                     "env",
+                                     "-u",
+                                     "XDG_DATA_HOME",
+                                     "-u",
+                                     "ZARN_PACK_PATH",
+                                     "HOME=" + home.path().string(),
+                                     launcher()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runWithoutTerminal(argv);
+  };
+  const fs::path bad = elsewhere.path() / "bad.txt";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--pack", "bad.txt"}, {"--pack=./bad.txt"}}) {
+    SCOPED_TRACE(args.back());
+    const ProcessResult r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, bad.string().size() + 6), bad.string() + ":1:1: ") << r.err;
+  }
+  // The installed example pack, by its name.
+  const ProcessResult found = run({"--pack", "fog-and-light"});
+  EXPECT_NE(found.err.find("not a terminal"), std::string::npos) << found.err;
+  const ProcessResult list = run({"--list-packs"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_NE(list.out.find("fog-and-light  \"Fog and Light\", 8 questions  (" +
+                          (data() / "packs/fog-and-light.txt").string() + ")"),
+            std::string::npos)
+      << list.out;
+  // The player's folder has a packs folder ready for the player's own.
+  EXPECT_TRUE(fs::is_directory(home.path() / ".local/share/zarnovelle/packs"));
 }
 
 // Without a terminal the game refuses to start, after the launcher has

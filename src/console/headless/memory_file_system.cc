@@ -45,6 +45,20 @@ std::vector<std::string> MemoryFileSystem::takeNotes(const std::string& name) {
   return taken;
 }
 
+int MemoryFileSystem::createFile(const std::string& name, std::string_view contents) {
+  if (replace_error) return replace_error;
+  if (folders.count(name) || special.count(name) || files.count(name)) return EEXIST;
+  if (on_create) {
+    auto hook = std::move(on_create);
+    on_create = nullptr;
+    hook(*this);
+    if (files.count(name)) return EEXIST;
+  }
+  files[name] = std::string(contents);
+  ++create_count;
+  return 0;
+}
+
 int MemoryFileSystem::lockFile(const std::string& name) {
   if (lock_error) return lock_error;
   if (folders.count(name)) return EISDIR;

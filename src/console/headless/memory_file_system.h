@@ -26,6 +26,10 @@ class MemoryFileSystem : public FileSystem {
   // When set, every lockFile fails with this errno.
   int lock_error = 0;
   int replace_count = 0;
+  int create_count = 0;
+  // When set, runs as createFile finds the name free, where a test plays
+  // another program that creates the same file just then.
+  std::function<void(MemoryFileSystem&)> on_create;
   // Bytes handed out by readFile, over all calls.
   size_t bytes_read = 0;
   // The name locked now, empty when none; and a hook run as a lock is
@@ -41,6 +45,7 @@ class MemoryFileSystem : public FileSystem {
   int readFile(const std::string& name, size_t offset, size_t limit,
                std::string* contents) override;
   int replaceFile(const std::string& name, std::string_view contents) override;
+  int createFile(const std::string& name, std::string_view contents) override;
   int lockFile(const std::string& name) override;
   void unlockFile() override { locked.clear(); }
   void keepNote(const std::string& name, std::string_view note) override;
