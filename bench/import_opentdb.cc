@@ -164,15 +164,15 @@ std::string toUrl(const std::string& s) {
   return out;
 }
 
-enum class Encoding { kHtml, kUrl, kBase64 };
+enum class Encoding { Html, Url, Base64 };
 
 std::string encoded(const std::string& html, Encoding e) {
   switch (e) {
-    case Encoding::kHtml:
+    case Encoding::Html:
       return html;
-    case Encoding::kUrl:
+    case Encoding::Url:
       return toUrl(unescapeHtml(html));
-    case Encoding::kBase64:
+    case Encoding::Base64:
       break;
   }
   return toBase64(unescapeHtml(html));
@@ -248,9 +248,9 @@ int main() {
     report.failed("import_opentdb: no temporary folder");
     return report.exitStatus();
   }
-  const std::pair<Encoding, const char*> encodings[] = {{Encoding::kHtml, "HTML entities"},
-                                                        {Encoding::kUrl, "URL encoding"},
-                                                        {Encoding::kBase64, "base64"}};
+  const std::pair<Encoding, const char*> encodings[] = {{Encoding::Html, "HTML entities"},
+                                                        {Encoding::Url, "URL encoding"},
+                                                        {Encoding::Base64, "base64"}};
   for (const auto& [encoding, name] : encodings) {
     const std::string path = dir.path() + "/response.json";
     {
@@ -261,13 +261,13 @@ int main() {
     zarn::ImportResult result;
     for (int r = 0; r < kRuns; ++r) {
       const auto start = zarn::bench::Clock::now();
-      result = zarn::importQuestions(slurp(path), zarn::ImportKind::kDetect, path);
+      result = zarn::importQuestions(slurp(path), zarn::ImportKind::Detect, path);
       runs.push_back(zarn::bench::msSince(start, zarn::bench::Clock::now()));
     }
     const int imported = result.ok() ? result.bank.size() : 0;
     if (imported != kQuestions) {
       for (const zarn::ImportFinding& f : result.findings)
-        if (f.severity != zarn::Severity::kNote)
+        if (f.severity != zarn::ImportSeverity::Note)
           std::fprintf(stderr, "%s\n", zarn::formatFinding(path, f).c_str());
       report.failed(std::string("import_opentdb: ") + name + ": " + std::to_string(imported) +
                     " of " + std::to_string(kQuestions) + " questions imported");

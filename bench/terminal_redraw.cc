@@ -165,38 +165,38 @@ class TextTerminal {
 
   bool step(unsigned char b) {
     switch (state_) {
-      case State::kEscape:
-        state_ = State::kText;
+      case State::Escape:
+        state_ = State::Text;
         if (b == '[') {
-          state_ = State::kCsi;
+          state_ = State::Csi;
           params_.assign(1, 0);
           return true;
         }
         if (b == '(') {
-          state_ = State::kCharset;
+          state_ = State::Charset;
           return true;
         }
         if (b == ')') {  // G1, which nothing here shifts to
-          state_ = State::kG1;
+          state_ = State::G1;
           return true;
         }
         if (b == ']') {  // a title and the like, to BEL or ST
-          state_ = State::kOsc;
+          state_ = State::Osc;
           return true;
         }
         if (b == '7' || b == '8' || b == '=' || b == '>' || b == '\\') return true;
         return fail(std::string("ESC ") + static_cast<char>(b));
-      case State::kCharset:
-        state_ = State::kText;
+      case State::Charset:
+        state_ = State::Text;
         return b == 'B' ? true : fail(std::string("a character set ") + static_cast<char>(b));
-      case State::kG1:
-        state_ = State::kText;
+      case State::G1:
+        state_ = State::Text;
         return true;
-      case State::kOsc:
-        if (b == 0x07) state_ = State::kText;
-        if (b == 0x1B) state_ = State::kEscape;  // ESC \ ends it; the backslash is ignored
+      case State::Osc:
+        if (b == 0x07) state_ = State::Text;
+        if (b == 0x1B) state_ = State::Escape;  // ESC \ ends it; the backslash is ignored
         return true;
-      case State::kCsi:
+      case State::Csi:
         if (b >= '0' && b <= '9') {
           params_.back() = params_.back() * 10 + (b - '0');
         } else if (b == ';') {
@@ -204,11 +204,11 @@ class TextTerminal {
         } else if (b == '?' || b == '>' || b == '!' || b == ' ') {
           // private and intermediate bytes: modes, which place nothing
         } else if (b >= 0x40 && b <= 0x7E) {
-          state_ = State::kText;
+          state_ = State::Text;
           return csi(b);
         }
         return true;
-      case State::kText:
+      case State::Text:
         break;
     }
     if (utf8_left_ > 0) {
@@ -218,7 +218,7 @@ class TextTerminal {
       return true;
     }
     if (b == 0x1B) {
-      state_ = State::kEscape;
+      state_ = State::Escape;
     } else if (b == '\r') {
       col_ = 0;
     } else if (b == '\n') {
@@ -244,8 +244,8 @@ class TextTerminal {
     return true;
   }
 
-  enum class State { kText, kEscape, kCsi, kCharset, kG1, kOsc };
-  State state_ = State::kText;
+  enum class State { Text, Escape, Csi, Charset, G1, Osc };
+  State state_ = State::Text;
   std::vector<int> params_;
   std::array<char32_t, 80 * 25> grid_;
   int row_ = 0;

@@ -37,7 +37,7 @@ inline void checkImport(std::string_view bytes, ImportKind kind) {
   if (r.kind != kind) std::abort();
   bool error = false;
   for (const ImportFinding& f : r.findings) {
-    error = error || f.severity == Severity::kError;
+    error = error || f.severity == ImportSeverity::Error;
     requirePrintable(f.message);
     if (f.line < 0 || f.column < 0 || f.entry < 0) std::abort();
     requirePrintable(formatFinding("fuzz.txt", f));

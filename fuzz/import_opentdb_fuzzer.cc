@@ -8,6 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zarn::fuzz::checkImport(std::string_view(reinterpret_cast<const char*>(data), size),
-                          zarn::ImportKind::kOpenTriviaDb);
+                          zarn::ImportKind::OpenTriviaDb);
   return 0;
 }

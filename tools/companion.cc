@@ -87,24 +87,24 @@ class Builder {
     bool any_section = false;
     for (const GuideBlock& g : guide) {
       switch (g.kind) {
-        case GuideBlock::Kind::kHeading:
+        case GuideBlock::Kind::Heading:
           if (g.level == 1) break;  // the guide's own title: the companion has its own
           any_section = true;
           level_ = g.level;
           heading_ = g.text;
           add(heading(g.level, g.text));
           break;
-        case GuideBlock::Kind::kParagraph: {
+        case GuideBlock::Kind::Paragraph: {
           CompanionBlock p;
-          p.kind = CompanionBlock::Kind::kParagraph;
+          p.kind = CompanionBlock::Kind::Paragraph;
           p.text = g.text;
           add(std::move(p));
           break;
         }
-        case GuideBlock::Kind::kList:
+        case GuideBlock::Kind::List:
           list(g);
           break;
-        case GuideBlock::Kind::kTable:
+        case GuideBlock::Kind::Table:
           if (hasColumns(g.rows.front(), kStoryColumns)) {
             if (!stories(g)) return false;
           } else if (hasColumns(g.rows.front(), kCharacterColumns)) {
@@ -127,7 +127,7 @@ class Builder {
 
   CompanionBlock heading(int level, const std::string& text, std::string id = "") {
     CompanionBlock h;
-    h.kind = CompanionBlock::Kind::kHeading;
+    h.kind = CompanionBlock::Kind::Heading;
     h.level = level;
     h.text = text;
     h.id = ids_.make(id.empty() ? slug(text) : id);
@@ -137,7 +137,7 @@ class Builder {
   CompanionBlock entry(int level, const std::string& title, std::string note, std::string body,
                        std::string id = "") {
     CompanionBlock e = heading(level, title, std::move(id));
-    e.kind = CompanionBlock::Kind::kEntry;
+    e.kind = CompanionBlock::Kind::Entry;
     e.note = std::move(note);
     e.body = std::move(body);
     return e;
@@ -152,7 +152,7 @@ class Builder {
       entries = entries && std::regex_match(g.items[i], matches[i], kEntryItem);
     if (!entries) {
       CompanionBlock l;
-      l.kind = CompanionBlock::Kind::kList;
+      l.kind = CompanionBlock::Kind::List;
       l.items = g.items;
       add(std::move(l));
       return;
@@ -170,7 +170,7 @@ class Builder {
       return row[columnOf(header, name)];
     };
     CompanionBlock glance;
-    glance.kind = CompanionBlock::Kind::kTable;
+    glance.kind = CompanionBlock::Kind::Table;
     glance.overview = true;
     glance.caption = "The stories at a glance";
     glance.header = {"#", "Title", "Season", "Year", "Writer", "Parts"};
@@ -227,7 +227,7 @@ class Builder {
       return row[columnOf(header, name)];
     };
     CompanionBlock glance;
-    glance.kind = CompanionBlock::Kind::kTable;
+    glance.kind = CompanionBlock::Kind::Table;
     glance.overview = true;
     glance.caption = "The cast at a glance";
     glance.header = {"Character", "Played by", "Years"};
@@ -248,7 +248,7 @@ class Builder {
 
   void table(const GuideBlock& g) {
     CompanionBlock t;
-    t.kind = CompanionBlock::Kind::kTable;
+    t.kind = CompanionBlock::Kind::Table;
     t.caption = heading_;
     t.header = g.rows.front();
     for (std::size_t r = 1; r < g.rows.size(); ++r) {
@@ -270,7 +270,7 @@ class Builder {
 // --- Inline marks -------------------------------------------------------------
 
 struct Span {
-  enum class Kind { kText, kEmphasis, kStrong, kCode };
+  enum class Kind { Text, Emphasis, Strong, Code };
   Kind kind;
   std::string text;
 };
@@ -280,21 +280,21 @@ std::vector<Span> spansOf(const std::string& text) {
   std::vector<Span> spans;
   std::string plain;
   const auto flush = [&] {
-    if (!plain.empty()) spans.push_back({Span::Kind::kText, plain});
+    if (!plain.empty()) spans.push_back({Span::Kind::Text, plain});
     plain.clear();
   };
   for (std::size_t i = 0; i < text.size();) {
     std::string mark;
-    Span::Kind kind = Span::Kind::kText;
+    Span::Kind kind = Span::Kind::Text;
     if (text.compare(i, 2, "**") == 0) {
       mark = "**";
-      kind = Span::Kind::kStrong;
+      kind = Span::Kind::Strong;
     } else if (text[i] == '*') {
       mark = "*";
-      kind = Span::Kind::kEmphasis;
+      kind = Span::Kind::Emphasis;
     } else if (text[i] == '`') {
       mark = "`";
-      kind = Span::Kind::kCode;
+      kind = Span::Kind::Code;
     }
     const std::size_t close = mark.empty() ? std::string::npos : text.find(mark, i + mark.size());
     if (close == std::string::npos || close == i + mark.size()) {
@@ -339,16 +339,16 @@ std::string inlineHtml(const std::string& text) {
   for (const Span& s : spansOf(typeset(text))) {
     const std::string t = escapeHtml(s.text);
     switch (s.kind) {
-      case Span::Kind::kText:
+      case Span::Kind::Text:
         out += t;
         break;
-      case Span::Kind::kEmphasis:
+      case Span::Kind::Emphasis:
         out += "<em>" + t + "</em>";
         break;
-      case Span::Kind::kStrong:
+      case Span::Kind::Strong:
         out += "<strong>" + t + "</strong>";
         break;
-      case Span::Kind::kCode:
+      case Span::Kind::Code:
         out += "<code>" + t + "</code>";
         break;
     }
@@ -425,7 +425,7 @@ class HtmlWriter {
     bool in_section = false;
     bool in_sub = false;
     for (const CompanionBlock& b : c_.blocks) {
-      if (b.kind != CompanionBlock::Kind::kHeading || b.level > 3) continue;
+      if (b.kind != CompanionBlock::Kind::Heading || b.level > 3) continue;
       const std::string link = "<a href=\"#" + b.id + "\">" + inlineHtml(b.text) + "</a>";
       if (b.level == 2) {
         if (in_sub) out_ << "</ol>\n";
@@ -454,28 +454,28 @@ class HtmlWriter {
 
   void block(const CompanionBlock& b) {
     switch (b.kind) {
-      case CompanionBlock::Kind::kHeading:
+      case CompanionBlock::Kind::Heading:
         close(b.level);
         out_ << "<section>\n";
         open_.push_back(b.level);
         out_ << "<h" << b.level << " id=\"" << b.id << "\">" << inlineHtml(b.text) << "</h"
              << b.level << ">\n";
         break;
-      case CompanionBlock::Kind::kEntry:
+      case CompanionBlock::Kind::Entry:
         close(b.level);
         out_ << "<section class=\"entry\">\n<h" << b.level << " id=\"" << b.id << "\">"
              << inlineHtml(b.text) << "</h" << b.level << ">\n<p class=\"note\">"
              << inlineHtml(b.note) << "</p>\n<p>" << inlineHtml(b.body) << "</p>\n</section>\n";
         break;
-      case CompanionBlock::Kind::kParagraph:
+      case CompanionBlock::Kind::Paragraph:
         out_ << "<p>" << inlineHtml(b.text) << "</p>\n";
         break;
-      case CompanionBlock::Kind::kList:
+      case CompanionBlock::Kind::List:
         out_ << "<ul>\n";
         for (const std::string& item : b.items) out_ << "<li>" << inlineHtml(item) << "</li>\n";
         out_ << "</ul>\n";
         break;
-      case CompanionBlock::Kind::kTable:
+      case CompanionBlock::Kind::Table:
         table(b);
         break;
     }
@@ -553,14 +553,14 @@ std::string inlineRoff(const std::string& text) {
   for (const Span& s : spansOf(typeset(text))) {
     const std::string t = escapeRoff(s.text);
     switch (s.kind) {
-      case Span::Kind::kText:
+      case Span::Kind::Text:
         out += t;
         break;
-      case Span::Kind::kEmphasis:
+      case Span::Kind::Emphasis:
         out += "\\fI" + t + "\\fR";
         break;
-      case Span::Kind::kStrong:
-      case Span::Kind::kCode:
+      case Span::Kind::Strong:
+      case Span::Kind::Code:
         out += "\\fB" + t + "\\fR";
         break;
     }
@@ -623,7 +623,7 @@ class RoffWriter {
          << ".SH DESCRIPTION\nA player\\(cqs guide to the series that\n.BR zarnovelle (6)\n"
          << "asks about.\n";
     std::size_t i = 0;
-    for (; i < c_.blocks.size() && c_.blocks[i].kind != CompanionBlock::Kind::kHeading; ++i)
+    for (; i < c_.blocks.size() && c_.blocks[i].kind != CompanionBlock::Kind::Heading; ++i)
       block(c_.blocks[i]);
     out_ << ".PP\nThe same guide as one web page:\n.IR " << roffPath(edition.html_path) << " .\n";
     for (; i < c_.blocks.size(); ++i) block(c_.blocks[i]);
@@ -634,7 +634,7 @@ class RoffWriter {
  private:
   void block(const CompanionBlock& b) {
     switch (b.kind) {
-      case CompanionBlock::Kind::kHeading:
+      case CompanionBlock::Kind::Heading:
         if (b.level == 2) {
           out_ << ".SH " << roffArgument(upper(b.text)) << '\n';
         } else if (b.level == 3) {
@@ -643,20 +643,20 @@ class RoffWriter {
           out_ << ".PP\n.B " << roffArgument(b.text) << '\n';
         }
         break;
-      case CompanionBlock::Kind::kEntry:
+      case CompanionBlock::Kind::Entry:
         // The break puts a short title, such as "Pellam", on a line of its own.
         out_ << ".TP\n.B " << roffArgument(b.text) << "\n.br\n.I " << roffArgument(b.note)
              << "\n.br\n"
              << roffLines(inlineRoff(b.body));
         break;
-      case CompanionBlock::Kind::kParagraph:
+      case CompanionBlock::Kind::Paragraph:
         out_ << ".PP\n" << roffLines(inlineRoff(b.text));
         break;
-      case CompanionBlock::Kind::kList:
+      case CompanionBlock::Kind::List:
         for (const std::string& item : b.items)
           out_ << ".IP \\(bu 2\n" << roffLines(inlineRoff(item));
         break;
-      case CompanionBlock::Kind::kTable:
+      case CompanionBlock::Kind::Table:
         if (b.overview) break;  // its entries tell it all
         for (const std::vector<CompanionCell>& row : b.rows) {
           out_ << ".TP\n.B " << roffArgument(row.front().text) << '\n';

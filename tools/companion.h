@@ -40,8 +40,8 @@ struct CompanionCell {
 };
 
 struct CompanionBlock {
-  enum class Kind { kHeading, kParagraph, kList, kTable, kEntry };
-  Kind kind = Kind::kParagraph;
+  enum class Kind { Heading, Paragraph, List, Table, Entry };
+  Kind kind = Kind::Paragraph;
   int level = 2;                    // kHeading, kEntry: the heading's level, 2 to 6
   std::string id;                   // kHeading, kEntry: unique in the page
   std::string text;                 // kHeading and kEntry: the title; kParagraph: the text

@@ -217,9 +217,9 @@ TEST(SeriesGuide, ReadsHeadingsParagraphsListsAndTables) {
       "|---|:-:|\n"
       "| 1 | two words |\n");
   ASSERT_EQ(blocks.size(), 5u);
-  EXPECT_EQ(blocks[0].kind, GuideBlock::Kind::kHeading);
+  EXPECT_EQ(blocks[0].kind, GuideBlock::Kind::Heading);
   EXPECT_EQ(blocks[0].level, 1);
-  EXPECT_EQ(blocks[1].kind, GuideBlock::Kind::kParagraph);
+  EXPECT_EQ(blocks[1].kind, GuideBlock::Kind::Paragraph);
   EXPECT_EQ(blocks[1].text, "First line and its second.");
   EXPECT_EQ(blocks[1].line, 4);
   EXPECT_EQ(blocks[2].level, 2);

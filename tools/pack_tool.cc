@@ -118,7 +118,7 @@ int checkCommand(const Args& args, FileSystem& files, ToolOutput& output) {
     const CheckedPack checked = checkPack(file.text, options);
     for (const Finding& finding : checked.findings.kept) {
       std::string line = formatFinding(path, finding);
-      if (strict && finding.severity() == Severity::kWarning)
+      if (strict && finding.severity() == Severity::Warning)
         line.replace(line.find(": warning: "), 11, ": error: ");
       output.out += line + '\n';
     }

@@ -105,7 +105,7 @@ class Reader {
       if (level > 4 || level >= line.size() || line[level] != ' ' ||
           trim(line.substr(level)).empty())
         return fail(number, 1, "a heading is one to four # and a blank, then its text");
-      GuideBlock b = blockOf(GuideBlock::Kind::kHeading, number);
+      GuideBlock b = blockOf(GuideBlock::Kind::Heading, number);
       b.level = static_cast<int>(level);
       b.text = trim(line.substr(level));
       blocks_->push_back(std::move(b));
@@ -113,23 +113,23 @@ class Reader {
     }
     if (stripped.starts_with('|')) return tableRow(stripped, number);
     if (line.starts_with("- ")) {
-      if (!open_ || open_->kind != GuideBlock::Kind::kList) {
+      if (!open_ || open_->kind != GuideBlock::Kind::List) {
         if (!end()) return false;
-        open_ = blockOf(GuideBlock::Kind::kList, number);
+        open_ = blockOf(GuideBlock::Kind::List, number);
       }
       open_->items.emplace_back(trim(line.substr(2)));
       return true;
     }
-    if (open_ && open_->kind == GuideBlock::Kind::kList) {
+    if (open_ && open_->kind == GuideBlock::Kind::List) {
       if (line.front() != ' ') return fail(number, 1, "a list item's further lines are indented");
       open_->items.back() += ' ';
       open_->items.back() += stripped;
       return true;
     }
-    if (open_ && open_->kind == GuideBlock::Kind::kTable)
+    if (open_ && open_->kind == GuideBlock::Kind::Table)
       return fail(number, 1, "a table ends at an empty line");
     if (!open_) {
-      open_ = blockOf(GuideBlock::Kind::kParagraph, number);
+      open_ = blockOf(GuideBlock::Kind::Paragraph, number);
     } else {
       open_->text += ' ';
     }
@@ -138,11 +138,11 @@ class Reader {
   }
 
   bool tableRow(std::string_view row, int number) {
-    if (open_ && open_->kind != GuideBlock::Kind::kTable)
+    if (open_ && open_->kind != GuideBlock::Kind::Table)
       return fail(number, 1, "a table starts after an empty line");
     std::vector<std::string> cells = cellsOf(row);
     if (!open_) {
-      open_ = blockOf(GuideBlock::Kind::kTable, number);
+      open_ = blockOf(GuideBlock::Kind::Table, number);
       open_->rows.push_back(std::move(cells));
       dashes_seen_ = false;
       return true;
@@ -168,7 +168,7 @@ class Reader {
   // Closes the open paragraph, list or table.
   bool end() {
     if (!open_) return true;
-    if (open_->kind == GuideBlock::Kind::kTable && !dashes_seen_)
+    if (open_->kind == GuideBlock::Kind::Table && !dashes_seen_)
       return fail(open_->line + 1, 1, "a table's header is followed by a row of dashes");
     blocks_->push_back(std::move(*open_));
     open_.reset();

@@ -27,8 +27,8 @@
 namespace zarn {
 
 struct GuideBlock {
-  enum class Kind { kHeading, kParagraph, kList, kTable };
-  Kind kind = Kind::kParagraph;
+  enum class Kind { Heading, Paragraph, List, Table };
+  Kind kind = Kind::Paragraph;
   int level = 0;                               // kHeading: the number of #
   std::string text;                            // kHeading, kParagraph
   std::vector<std::string> items;              // kList

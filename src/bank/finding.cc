@@ -9,70 +9,70 @@ namespace zarn {
 
 std::string_view ruleName(Rule rule) {
   switch (rule) {
-    case Rule::kFile:
+    case Rule::File:
       return "file";
-    case Rule::kSyntax:
+    case Rule::Syntax:
       return "syntax";
-    case Rule::kHeader:
+    case Rule::Header:
       return "header";
-    case Rule::kCharacter:
+    case Rule::Character:
       return "character";
-    case Rule::kWidth:
+    case Rule::Width:
       return "width";
-    case Rule::kEntryCount:
+    case Rule::EntryCount:
       return "entries";
-    case Rule::kRepeatedAnswer:
+    case Rule::RepeatedAnswer:
       return "repeated-answer";
-    case Rule::kDuplicateEntry:
+    case Rule::DuplicateEntry:
       return "duplicate-entry";
-    case Rule::kSpacing:
+    case Rule::Spacing:
       return "spacing";
-    case Rule::kHeadingCase:
+    case Rule::HeadingCase:
       return "heading-case";
-    case Rule::kRowBreak:
+    case Rule::RowBreak:
       return "row-break";
-    case Rule::kToldElsewhere:
+    case Rule::ToldElsewhere:
       return "told-elsewhere";
-    case Rule::kPointsAtAnswer:
+    case Rule::PointsAtAnswer:
       return "points-at-answer";
-    case Rule::kRightElsewhere:
+    case Rule::RightElsewhere:
       return "right-elsewhere";
-    case Rule::kBorrowedName:
+    case Rule::BorrowedName:
       return "borrowed-name";
-    case Rule::kReusedName:
+    case Rule::ReusedName:
       return "reused-name";
-    case Rule::kGapLength:
+    case Rule::GapLength:
       return "gap-length";
-    case Rule::kLongestAnswer:
+    case Rule::LongestAnswer:
       return "longest-answer";
-    case Rule::kShortestAnswer:
+    case Rule::ShortestAnswer:
       return "shortest-answer";
-    case Rule::kTitleElsewhere:
+    case Rule::TitleElsewhere:
       return "title-elsewhere";
-    case Rule::kSameOptions:
+    case Rule::SameOptions:
       return "same-options";
-    case Rule::kWrongOnly:
+    case Rule::WrongOnly:
       return "wrong-only";
-    case Rule::kRightOnly:
+    case Rule::RightOnly:
       return "right-only";
-    case Rule::kAloneOfItsKind:
+    case Rule::AloneOfItsKind:
       return "alone-of-its-kind";
-    case Rule::kQuestionEcho:
+    case Rule::QuestionEcho:
       return "question-echo";
-    case Rule::kNearName:
+    case Rule::NearName:
       return "near-name";
   }
   return "?";
 }
 
 Severity severityOf(Rule rule) {
-  return rule <= Rule::kDuplicateEntry ? Severity::kError : Severity::kWarning;
+  return rule <= Rule::DuplicateEntry ? Severity::Error : Severity::Warning;
 }
 
 std::string formatFinding(std::string_view file, const Finding& finding) {
   std::string line(file);
   line += ':' + std::to_string(finding.line) + ':' + std::to_string(finding.column) + ": ";
-  line += finding.severity() == Severity::kError ? "error: " : "warning: ";
+  line += finding.severity() == Severity::Error ? "error: " : "warning: ";
   line += finding.message;
   line += " [";
   line += ruleName(finding.rule);
@@ -81,11 +81,11 @@ std::string formatFinding(std::string_view file, const Finding& finding) {
 }
 
 void Findings::add(Rule rule, int line, int column, std::string message) {
-  (severityOf(rule) == Severity::kError ? errors : warnings) += 1;
+  (severityOf(rule) == Severity::Error ? errors : warnings) += 1;
   if (kept.size() < kMostKept) kept.push_back(Finding{rule, line, column, std::move(message)});
 }
 
-void Findings::count(Rule rule) { (severityOf(rule) == Severity::kError ? errors : warnings) += 1; }
+void Findings::count(Rule rule) { (severityOf(rule) == Severity::Error ? errors : warnings) += 1; }
 
 void Findings::sort() {
   std::stable_sort(kept.begin(), kept.end(), [](const Finding& a, const Finding& b) {

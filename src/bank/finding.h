@@ -9,48 +9,48 @@
 
 namespace zarn {
 
-enum class Severity { kWarning, kError };
+enum class Severity { Warning, Error };
 
 // Every rule of the check. Its name (ruleName) is printed after the message.
 enum class Rule {
   // Errors: the pack cannot be played.
-  kFile,            // "file": not UTF-8, over 16 MiB, a line over 64 KiB
-  kSyntax,          // "syntax": a line that is not part of a pack, or out of its place
-  kHeader,          // "header": a header field missing, repeated, unknown or malformed
-  kCharacter,       // "character": a character the screen cannot show
-  kWidth,           // "width": a text wider than its row of the board
-  kEntryCount,      // "entries": no entries, or more than a pack holds
-  kRepeatedAnswer,  // "repeated-answer": fewer than four different answers
-  kDuplicateEntry,  // "duplicate-entry": the same question twice
+  File,            // "file": not UTF-8, over 16 MiB, a line over 64 KiB
+  Syntax,          // "syntax": a line that is not part of a pack, or out of its place
+  Header,          // "header": a header field missing, repeated, unknown or malformed
+  Character,       // "character": a character the screen cannot show
+  Width,           // "width": a text wider than its row of the board
+  EntryCount,      // "entries": no entries, or more than a pack holds
+  RepeatedAnswer,  // "repeated-answer": fewer than four different answers
+  DuplicateEntry,  // "duplicate-entry": the same question twice
 
   // Warnings: how a text reads.
-  kSpacing,      // "spacing": a text that starts or ends with a blank, or holds two
-  kHeadingCase,  // "heading-case": a heading with lower-case letters
-  kRowBreak,     // "row-break": a question broken inside a phrase
+  Spacing,      // "spacing": a text that starts or ends with a blank, or holds two
+  HeadingCase,  // "heading-case": a heading with lower-case letters
+  RowBreak,     // "row-break": a question broken inside a phrase
 
   // Warnings: what gives an answer away.
-  kToldElsewhere,   // "told-elsewhere": another entry shows this right answer
-  kPointsAtAnswer,  // "points-at-answer": a word of the question only the right answer shares
-  kRightElsewhere,  // "right-elsewhere": a wrong answer (or its name, its number) right elsewhere
-  kBorrowedName,    // "borrowed-name": a wrong answer builds on a name the guide gives elsewhere
-  kReusedName,      // "reused-name": a made-up name of a wrong answer shows again
-  kGapLength,       // "gap-length": a fill-in gap that is not six underscores
-  kLongestAnswer,   // "longest-answer": the longest answer is right in half the entries or more
-  kShortestAnswer,  // "shortest-answer": the same for the shortest
-  kTitleElsewhere,  // "title-elsewhere": a title offered as wrong is right elsewhere
-  kSameOptions,     // "same-options": two entries offer the same four answers
-  kWrongOnly,       // "wrong-only": a word or character seen only in wrong answers
-  kRightOnly,       // "right-only": a word or character seen only in right answers
-  kAloneOfItsKind,  // "alone-of-its-kind": the right answer differs in kind from the rest
-  kQuestionEcho,    // "question-echo": a word of the question echoed by one wrong answer
-  kNearName,        // "near-name": an invented name within two letters of another
+  ToldElsewhere,   // "told-elsewhere": another entry shows this right answer
+  PointsAtAnswer,  // "points-at-answer": a word of the question only the right answer shares
+  RightElsewhere,  // "right-elsewhere": a wrong answer (or its name, its number) right elsewhere
+  BorrowedName,    // "borrowed-name": a wrong answer builds on a name the guide gives elsewhere
+  ReusedName,      // "reused-name": a made-up name of a wrong answer shows again
+  GapLength,       // "gap-length": a fill-in gap that is not six underscores
+  LongestAnswer,   // "longest-answer": the longest answer is right in half the entries or more
+  ShortestAnswer,  // "shortest-answer": the same for the shortest
+  TitleElsewhere,  // "title-elsewhere": a title offered as wrong is right elsewhere
+  SameOptions,     // "same-options": two entries offer the same four answers
+  WrongOnly,       // "wrong-only": a word or character seen only in wrong answers
+  RightOnly,       // "right-only": a word or character seen only in right answers
+  AloneOfItsKind,  // "alone-of-its-kind": the right answer differs in kind from the rest
+  QuestionEcho,    // "question-echo": a word of the question echoed by one wrong answer
+  NearName,        // "near-name": an invented name within two letters of another
 };
 
 std::string_view ruleName(Rule rule);
 Severity severityOf(Rule rule);
 
 struct Finding {
-  Rule rule = Rule::kSyntax;
+  Rule rule = Rule::Syntax;
   int line = 1;    // 1-based
   int column = 1;  // 1-based, in characters
   // UTF-8, without control characters: a pack's text is quoted only once it

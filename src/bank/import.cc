@@ -26,8 +26,8 @@ constexpr std::string_view kOpenTdbLicence = "CC BY-SA 4.0";
 // many; the rest are counted.
 constexpr size_t kMostCharsReported = 3;
 
-constexpr SourceFieldId kAnswerFields[4] = {SourceFieldId::kCorrect, SourceFieldId::kWrong1,
-                                            SourceFieldId::kWrong2, SourceFieldId::kWrong3};
+constexpr SourceFieldId kAnswerFields[4] = {SourceFieldId::Correct, SourceFieldId::Wrong1,
+                                            SourceFieldId::Wrong2, SourceFieldId::Wrong3};
 
 std::string lowerAscii(std::string_view s) {
   std::string out(s);
@@ -84,20 +84,20 @@ class Builder {
     };
 
     for (const SourceFieldId id :
-         {SourceFieldId::kQuestion, SourceFieldId::kCorrect, SourceFieldId::kWrong1,
-          SourceFieldId::kWrong2, SourceFieldId::kWrong3}) {
+         {SourceFieldId::Question, SourceFieldId::Correct, SourceFieldId::Wrong1,
+          SourceFieldId::Wrong2, SourceFieldId::Wrong3}) {
       if (!text(id).empty() || !texts[static_cast<size_t>(id)].unshowable.empty()) continue;
       const SourceField& f = q.field(id);
       leaveOut(fieldPlace(q, id), f.present ? label(id) + " is empty" : "there is no " + label(id));
     }
 
     QuestionEntry entry;
-    if (!text(SourceFieldId::kQuestion).empty()) {
-      if (const auto rows = breakIntoRows(text(SourceFieldId::kQuestion), kQuestionWidth)) {
+    if (!text(SourceFieldId::Question).empty()) {
+      if (const auto rows = breakIntoRows(text(SourceFieldId::Question), kQuestionWidth)) {
         entry.question_lines = *rows;
       } else {
-        leaveOut(fieldPlace(q, SourceFieldId::kQuestion),
-                 tooLong("question", text(SourceFieldId::kQuestion), kQuestionWidth));
+        leaveOut(fieldPlace(q, SourceFieldId::Question),
+                 tooLong("question", text(SourceFieldId::Question), kQuestionWidth));
       }
     }
     for (size_t a = 0; a < 4; ++a) {
@@ -116,25 +116,25 @@ class Builder {
         break;
       }
     }
-    if (!text(SourceFieldId::kExplanation).empty()) {
-      if (const auto rows = breakIntoRows(text(SourceFieldId::kExplanation), kExplanationWidth)) {
+    if (!text(SourceFieldId::Explanation).empty()) {
+      if (const auto rows = breakIntoRows(text(SourceFieldId::Explanation), kExplanationWidth)) {
         entry.explanation_lines = *rows;
       } else {
-        leaveOut(fieldPlace(q, SourceFieldId::kExplanation),
-                 tooLong("explanation", text(SourceFieldId::kExplanation), kExplanationWidth));
+        leaveOut(fieldPlace(q, SourceFieldId::Explanation),
+                 tooLong("explanation", text(SourceFieldId::Explanation), kExplanationWidth));
       }
     }
     if (!keep_) return;
-    entry.category_heading = headingFor(q, text(SourceFieldId::kCategory));
+    entry.category_heading = headingFor(q, text(SourceFieldId::Category));
 
     const std::string key = lowerAscii(entry.question_lines[0] + ' ' + entry.question_lines[1]);
     const auto [first, fresh] = seen_.try_emplace(key, whereIs(q));
     if (!fresh) {
-      leaveOut(fieldPlace(q, SourceFieldId::kQuestion), "the same question as at " + first->second);
+      leaveOut(fieldPlace(q, SourceFieldId::Question), "the same question as at " + first->second);
       return;
     }
     if (bank_.size() >= kMostEntries) {
-      if (overflow_ == 0) overflow_place_ = fieldPlace(q, SourceFieldId::kQuestion);
+      if (overflow_ == 0) overflow_place_ = fieldPlace(q, SourceFieldId::Question);
       ++overflow_;
       return;
     }
@@ -153,7 +153,7 @@ class Builder {
     }
     if (without_category_ > 0) {
       source_.findings.pushSummary(
-          {Severity::kNote, 0, 0, 0,
+          {ImportSeverity::Note, 0, 0, 0,
            std::to_string(without_category_) +
                (without_category_ == 1 ? " question has" : " questions have") +
                " no category: the heading " + shown(kDefaultHeading) + " is shown"});
@@ -179,13 +179,13 @@ class Builder {
   }
 
   ImportFinding questionPlace(const SourceQuestion& q) const {
-    return {Severity::kWarning, q.line, q.column, q.entry, ""};
+    return {ImportSeverity::Warning, q.line, q.column, q.entry, ""};
   }
 
   ImportFinding fieldPlace(const SourceQuestion& q, SourceFieldId id) const {
     const SourceField& f = q.field(id);
     if (!f.present || f.line == 0) return questionPlace(q);
-    return {Severity::kWarning, f.line, f.column, q.entry, ""};
+    return {ImportSeverity::Warning, f.line, f.column, q.entry, ""};
   }
 
   ImportFinding charPlace(const SourceQuestion& q, SourceFieldId id, size_t offset) const {
@@ -214,7 +214,7 @@ class Builder {
   }
 
   void leaveOut(ImportFinding place, const std::string& why) {
-    place.severity = Severity::kWarning;
+    place.severity = ImportSeverity::Warning;
     place.message = why + ": this question is left out";
     source_.findings.push_back(std::move(place));
     keep_ = false;
@@ -224,7 +224,7 @@ class Builder {
     const auto [it, fresh] = replaced_index_.try_emplace(c.cp, replaced_.size());
     if (fresh) {
       ImportFinding place = charPlace(q, id, c.offset);
-      place.severity = Severity::kNote;
+      place.severity = ImportSeverity::Note;
       replaced_.push_back({c, 0, std::move(place)});
     }
     ++replaced_[it->second].count;
@@ -246,8 +246,8 @@ class Builder {
     const Heading heading = headingFromCategory(category);
     const std::string text = heading.text.empty() ? std::string(kDefaultHeading) : heading.text;
     if (heading.shortened && noted_categories_.insert(category).second) {
-      ImportFinding note = fieldPlace(q, SourceFieldId::kCategory);
-      note.severity = Severity::kNote;
+      ImportFinding note = fieldPlace(q, SourceFieldId::Category);
+      note.severity = ImportSeverity::Note;
       note.message = "the category " + shown(category) +
                      " is too wide for a heading: " + shown(text) + " is shown";
       source_.findings.push_back(std::move(note));
@@ -290,18 +290,18 @@ int placeOrder(const ImportFinding& f) { return f.line > 0 ? f.line : f.entry; }
 }  // namespace
 
 std::optional<ImportKind> parseImportKind(std::string_view name) {
-  if (name == "csv") return ImportKind::kCsv;
-  if (name == "opentdb") return ImportKind::kOpenTriviaDb;
+  if (name == "csv") return ImportKind::Csv;
+  if (name == "opentdb") return ImportKind::OpenTriviaDb;
   return std::nullopt;
 }
 
 const char* importKindName(ImportKind kind) {
   switch (kind) {
-    case ImportKind::kCsv:
+    case ImportKind::Csv:
       return "csv";
-    case ImportKind::kOpenTriviaDb:
+    case ImportKind::OpenTriviaDb:
       return "opentdb";
-    case ImportKind::kDetect:
+    case ImportKind::Detect:
       break;
   }
   return "detect";
@@ -310,23 +310,23 @@ const char* importKindName(ImportKind kind) {
 bool ImportResult::ok() const {
   return bank.size() > 0 &&
          std::none_of(findings.begin(), findings.end(),
-                      [](const ImportFinding& f) { return f.severity == Severity::kError; });
+                      [](const ImportFinding& f) { return f.severity == ImportSeverity::Error; });
 }
 
 ImportResult importQuestions(std::string_view bytes, ImportKind kind,
                              std::string_view source_name) {
   ImportResult result;
-  if (kind == ImportKind::kDetect) {
+  if (kind == ImportKind::Detect) {
     std::string_view start = bytes;
     if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
     const size_t first = start.find_first_not_of(" \t\r\n");
     const bool json =
         first != std::string_view::npos && (start[first] == '{' || start[first] == '[');
-    kind = json ? ImportKind::kOpenTriviaDb : ImportKind::kCsv;
+    kind = json ? ImportKind::OpenTriviaDb : ImportKind::Csv;
   }
   result.kind = kind;
   if (bytes.size() > kMostImportBytes) {
-    result.findings.push_back({Severity::kError, 0, 0, 0,
+    result.findings.push_back({ImportSeverity::Error, 0, 0, 0,
                                "the file has " + std::to_string(bytes.size()) +
                                    " bytes; an import reads 16 MiB (" +
                                    std::to_string(kMostImportBytes) + " bytes) at most"});
@@ -336,7 +336,7 @@ ImportResult importQuestions(std::string_view bytes, ImportKind kind,
   SourceQuestions source;
   Builder builder(source, result.bank);
   const QuestionSink sink = [&builder](const SourceQuestion& q) { builder.add(q); };
-  if (kind == ImportKind::kCsv) {
+  if (kind == ImportKind::Csv) {
     readCsvQuestions(bytes, source, sink);
   } else {
     readOpenTdbQuestions(bytes, source, sink);
@@ -346,7 +346,7 @@ ImportResult importQuestions(std::string_view bytes, ImportKind kind,
   if (!source.failed) builder.finish();
   if (!source.failed && result.bank.size() == 0) {
     source.findings.push_back(
-        {Severity::kError, 0, 0, 0, "no question of the file could be imported"});
+        {ImportSeverity::Error, 0, 0, 0, "no question of the file could be imported"});
   }
   result.findings = std::move(source.findings.items());
   std::stable_sort(result.findings.begin(), result.findings.end(),
@@ -356,7 +356,7 @@ ImportResult importQuestions(std::string_view bytes, ImportKind kind,
                    });
   if (source.findings.unlisted() > 0) {
     result.findings.push_back(
-        {Severity::kNote, 0, 0, 0,
+        {ImportSeverity::Note, 0, 0, 0,
          std::to_string(source.findings.unlisted()) + " more findings are not listed"});
   }
   if (source.failed || result.bank.size() == 0) {
@@ -369,7 +369,7 @@ ImportResult importQuestions(std::string_view bytes, ImportKind kind,
   if (header.title.empty()) header.title = kUntitled;
   header.id = packIdFromTitle(header.title);
   header.author = kUnknown;
-  const bool opentdb = kind == ImportKind::kOpenTriviaDb;
+  const bool opentdb = kind == ImportKind::OpenTriviaDb;
   header.licence = opentdb ? kOpenTdbLicence : kUnknown;
   if (!source_name.empty()) {
     const size_t slash = source_name.find_last_of("/\\");
@@ -380,7 +380,7 @@ ImportResult importQuestions(std::string_view bytes, ImportKind kind,
   header.language = source.language;
   result.findings.insert(
       result.findings.begin(),
-      {Severity::kNote, 0, 0, 0,
+      {ImportSeverity::Note, 0, 0, 0,
        opentdb ? "the pack's author is \"unknown\" for you to fill in; its licence is " +
                      std::string(kOpenTdbLicence) +
                      ", the Open Trivia DB's, which asks you to credit it and to share the "
@@ -399,13 +399,13 @@ std::string formatFinding(std::string_view file_name, const ImportFinding& findi
     out += " entry " + std::to_string(finding.entry) + ':';
   }
   switch (finding.severity) {
-    case Severity::kError:
+    case ImportSeverity::Error:
       out += " error: ";
       break;
-    case Severity::kWarning:
+    case ImportSeverity::Warning:
       out += " warning: ";
       break;
-    case Severity::kNote:
+    case ImportSeverity::Note:
       out += " note: ";
       break;
   }

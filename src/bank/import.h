@@ -18,9 +18,9 @@
 namespace zarn {
 
 enum class ImportKind {
-  kDetect,       // told from the contents: a JSON object or array is a response, else CSV
-  kCsv,          // RFC 4180, with a header row naming the columns
-  kOpenTriviaDb  // the API's JSON response
+  Detect,       // told from the contents: a JSON object or array is a response, else CSV
+  Csv,          // RFC 4180, with a header row naming the columns
+  OpenTriviaDb  // the API's JSON response
 };
 
 // "csv" or "opentdb", as the tool's --from takes them; nullopt for others.
@@ -30,14 +30,14 @@ const char* importKindName(ImportKind kind);  // "csv", "opentdb" or "detect"
 // An import reads at most this many bytes; a bigger file is refused whole.
 inline constexpr size_t kMostImportBytes = 16 * 1024 * 1024;
 
-enum class Severity {
-  kError,    // nothing was imported: the file cannot be read as its kind
-  kWarning,  // something of the file is not in the bank: a question, a column
-  kNote      // something was changed, or is left for the author to do
+enum class ImportSeverity {
+  Error,    // nothing was imported: the file cannot be read as its kind
+  Warning,  // something of the file is not in the bank: a question, a column
+  Note      // something was changed, or is left for the author to do
 };
 
 struct ImportFinding {
-  Severity severity = Severity::kWarning;
+  ImportSeverity severity = ImportSeverity::Warning;
   // Where in the file, each from 1; 0 when the finding has no line (a JSON
   // response's questions have their entry instead) or is about the whole file.
   int line = 0;
@@ -49,7 +49,7 @@ struct ImportFinding {
 };
 
 struct ImportResult {
-  ImportKind kind = ImportKind::kDetect;  // what the file was read as
+  ImportKind kind = ImportKind::Detect;  // what the file was read as
   // The imported questions in the file's order, with a header the author is
   // meant to edit. No entries when an error was found.
   QuestionBank bank;

@@ -273,7 +273,7 @@ std::string quoted(std::string_view s) { return "\"" + printableText(s) + "\""; 
 void readCsvQuestions(std::string_view bytes, SourceQuestions& out, const QuestionSink& sink) {
   for (size_t i = 0; i < kSourceFields; ++i) out.labels[i] = quoted(kColumnNames[i]);
   auto fail = [&out](int line, int column, std::string message) {
-    out.findings.push_back({Severity::kError, line, column, 0, std::move(message)});
+    out.findings.push_back({ImportSeverity::Error, line, column, 0, std::move(message)});
     out.failed = true;
   };
 
@@ -296,7 +296,7 @@ void readCsvQuestions(std::string_view bytes, SourceQuestions& out, const Questi
     const auto [line, column] =
         Positions(*text).at(fromWindows1252(bytes.substr(0, *scan.first_bad)).size());
     out.findings.push_back(
-        {Severity::kNote, line, column, 0, "the file is not UTF-8: read as Windows-1252"});
+        {ImportSeverity::Note, line, column, 0, "the file is not UTF-8: read as Windows-1252"});
   } else {
     text->assign(bytes);
   }
@@ -352,7 +352,7 @@ void readCsvQuestions(std::string_view bytes, SourceQuestions& out, const Questi
   }
   if (separator != ',') {
     const auto [line, column] = positions->at(header->start);
-    out.findings.push_back({Severity::kNote, line, column, 0,
+    out.findings.push_back({ImportSeverity::Note, line, column, 0,
                             separator == ';' ? "the columns are separated by semicolons"
                                              : "the columns are separated by tabs"});
   }
@@ -374,7 +374,7 @@ void readCsvQuestions(std::string_view bytes, SourceQuestions& out, const Questi
     }
     if (field) seen[*field] = c;
     if (!field && !name.empty()) {
-      out.findings.push_back({Severity::kWarning, line, column, 0,
+      out.findings.push_back({ImportSeverity::Warning, line, column, 0,
                               "the column " + quoted(trimmed(cell.text)) +
                                   " is ignored: the import knows the columns " +
                                   std::string(kKnownColumns)});
@@ -397,7 +397,7 @@ void readCsvQuestions(std::string_view bytes, SourceQuestions& out, const Questi
   while (parser.next(record)) {
     for (const size_t stray : record.strays) {
       const auto [line, column] = positions->at(stray);
-      out.findings.push_back({Severity::kWarning, line, column, 0,
+      out.findings.push_back({ImportSeverity::Warning, line, column, 0,
                               "text after a field's closing quote is kept as part of the field"});
     }
     if (std::all_of(record.fields.begin(), record.fields.end(),
@@ -411,7 +411,7 @@ void readCsvQuestions(std::string_view bytes, SourceQuestions& out, const Questi
       const auto [line, column] = positions->at(cell.start);
       if (c >= columns.size() || !columns[c]) {
         if (!isBlankText(cell.text) && (c >= named.size() || !named[c])) {
-          out.findings.push_back({Severity::kWarning, line, column, 0,
+          out.findings.push_back({ImportSeverity::Warning, line, column, 0,
                                   "column " + std::to_string(c + 1) +
                                       " has no name in the header row: its text is ignored"});
         }

@@ -18,11 +18,11 @@ using ::testing::HasSubstr;
 std::string screen(std::string_view utf8) { return utf8ToCp437(utf8).value(); }
 
 ImportResult importCsv(std::string_view text) {
-  return importQuestions(text, ImportKind::kCsv, "quiz.csv");
+  return importQuestions(text, ImportKind::Csv, "quiz.csv");
 }
 
 // The findings of one severity, as "line:column: message".
-std::vector<std::string> found(const ImportResult& r, Severity severity) {
+std::vector<std::string> found(const ImportResult& r, ImportSeverity severity) {
   std::vector<std::string> out;
   for (const ImportFinding& f : r.findings)
     if (f.severity == severity)
@@ -39,7 +39,7 @@ TEST(CsvImportTest, ReadsQuotedSeparatorsQuotesAndLineBreaks) {
       "Geography,\n"
       "\"What is \"\"H2O\"\" better known as?\",Water,Salt,Sand,Air,Science,\"It is two parts "
       "hydrogen, one part oxygen.\"\n");
-  ASSERT_TRUE(r.ok()) << testing::PrintToString(found(r, Severity::kWarning));
+  ASSERT_TRUE(r.ok()) << testing::PrintToString(found(r, ImportSeverity::Warning));
   ASSERT_EQ(r.bank.size(), 2);
   const QuestionEntry& river = r.bank.entry(1);
   // The author's line break is kept where both sides fit.
@@ -77,7 +77,7 @@ TEST(CsvImportTest, ByteOrderMarkAndLineEndsChangeNothing) {
   }
   // A finding's line counts CR LF as one break.
   const ImportResult bad = importCsv("\xEF\xBB\xBF" + crlf + "Snow \u2603?,a,b,c,d,e\r\n");
-  EXPECT_THAT(found(bad, Severity::kWarning),
+  EXPECT_THAT(found(bad, ImportSeverity::Warning),
               testing::Contains(HasSubstr("5:6: \"\u2603\" (U+2603) cannot be shown")));
 }
 
@@ -90,7 +90,7 @@ TEST(CsvImportTest, ColumnsInAnyOrderAndCase) {
   EXPECT_EQ(r.bank.entry(1).question_lines[0], "What is one plus one?");
   EXPECT_EQ(r.bank.entry(1).answers, (std::array<std::string, 4>{"Two", "One", "Three", "Four"}));
   EXPECT_EQ(r.bank.entry(1).category_heading, "NUMBERS");
-  EXPECT_THAT(found(r, Severity::kNote),
+  EXPECT_THAT(found(r, ImportSeverity::Note),
               testing::Contains("1:1: the columns are separated by semicolons"));
 }
 
@@ -98,12 +98,12 @@ TEST(CsvImportTest, AMissingColumnIsAnErrorThatNamesIt) {
   const ImportResult r = importCsv("question,correct,wrong1,wrong2\nA?,b,c,d\n");
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.bank.size(), 0);
-  EXPECT_THAT(found(r, Severity::kError),
+  EXPECT_THAT(found(r, ImportSeverity::Error),
               testing::ElementsAre(HasSubstr("1:1: the header row has no column \"wrong3\"")));
   // Two columns of one name cannot both be read.
   const ImportResult twice = importCsv("question,correct,wrong1,wrong2,wrong3,Question\n");
   EXPECT_THAT(
-      found(twice, Severity::kError),
+      found(twice, ImportSeverity::Error),
       testing::ElementsAre("1:39: the column \"question\" is named twice (columns 1 and 6)"));
   EXPECT_FALSE(importCsv("").ok());
   EXPECT_FALSE(importCsv("\n\n,,\n").ok());
@@ -112,7 +112,7 @@ TEST(CsvImportTest, AMissingColumnIsAnErrorThatNamesIt) {
 TEST(CsvImportTest, ARowWiderThanAnySheetIsRefused) {
   const std::string wide =
       std::string(kHeader) + "A?,b,c,d,e,f\nB?,b,c,d,e" + std::string(16384, ',') + "\n";
-  EXPECT_THAT(found(importCsv(wide), Severity::kError),
+  EXPECT_THAT(found(importCsv(wide), ImportSeverity::Error),
               testing::ElementsAre("3:1: this row has more than 16384 fields, more columns than a "
                                    "sheet has"));
   // The most a sheet has is fine.
@@ -125,11 +125,11 @@ TEST(CsvImportTest, AnUnknownColumnIsIgnoredAndReported) {
       importCsv("question,difficulty,correct,wrong1,wrong2,wrong3\nA?,hard,b,c,d,e\n");
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.bank.entry(1).answers[0], "b");
-  EXPECT_THAT(found(r, Severity::kWarning),
+  EXPECT_THAT(found(r, ImportSeverity::Warning),
               testing::ElementsAre(HasSubstr("1:10: the column \"difficulty\" is ignored")));
   // Text under no column at all is reported where it stands.
   const ImportResult extra = importCsv(std::string(kHeader) + "A?,b,c,d,e,f,stray\n");
-  EXPECT_THAT(found(extra, Severity::kWarning),
+  EXPECT_THAT(found(extra, ImportSeverity::Warning),
               testing::ElementsAre(HasSubstr("2:14: column 7 has no name in the header row")));
 }
 
@@ -141,7 +141,7 @@ TEST(CsvImportTest, BlankRowsAreSkippedAndShortRowsReported) {
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.bank.size(), 1);
   EXPECT_EQ(r.questions_read, 2);
-  EXPECT_THAT(found(r, Severity::kWarning),
+  EXPECT_THAT(found(r, ImportSeverity::Warning),
               testing::ElementsAre("5:1: there is no \"wrong3\": this question is left out"));
 }
 
@@ -149,13 +149,13 @@ TEST(CsvImportTest, QuotingFaults) {
   const ImportResult open =
       importCsv(std::string(kHeader) + "A?,b,c,d,e,f\nB?,\"never closed,c,d\n");
   EXPECT_FALSE(open.ok());
-  EXPECT_THAT(found(open, Severity::kError),
+  EXPECT_THAT(found(open, ImportSeverity::Error),
               testing::ElementsAre(HasSubstr("3:4: this quote opens")));
 
   const ImportResult stray = importCsv(std::string(kHeader) + "A?,\"b\" and more,c,d,e,f\n");
   ASSERT_TRUE(stray.ok());
   EXPECT_EQ(stray.bank.entry(1).answers[0], "b and more");
-  EXPECT_THAT(found(stray, Severity::kWarning),
+  EXPECT_THAT(found(stray, ImportSeverity::Warning),
               testing::ElementsAre(HasSubstr("2:7: text after a field's closing quote")));
 
   // A quote inside an unquoted field is text; blanks before a quote go.
@@ -172,17 +172,17 @@ TEST(CsvImportTest, EncodingsOtherThanUtf8) {
                                         "bar\x94?,Caf\xE9,b,c,d,e\n");
   ASSERT_TRUE(legacy.ok());
   EXPECT_EQ(legacy.bank.entry(1).question_lines[0], screen("Caf\u00E9 or \"bar\"?"));
-  EXPECT_THAT(found(legacy, Severity::kNote),
+  EXPECT_THAT(found(legacy, ImportSeverity::Note),
               testing::Contains("2:4: the file is not UTF-8: read as Windows-1252"));
 
   // A UTF-8 file with one bad byte keeps its UTF-8 and reports the byte.
   const ImportResult faulty =
       importCsv(std::string(kHeader) + "Caf\u00E9?,a,b,c,d,e\nBad \xE9?,a,b,c,d,e\n");
   EXPECT_EQ(faulty.bank.size(), 1);
-  EXPECT_THAT(found(faulty, Severity::kWarning),
+  EXPECT_THAT(found(faulty, ImportSeverity::Warning),
               testing::ElementsAre(HasSubstr("3:5: the byte 0xE9 (not UTF-8) cannot be shown")));
 
-  EXPECT_THAT(found(importCsv("\xFF\xFEq\0u\0"), Severity::kError),
+  EXPECT_THAT(found(importCsv("\xFF\xFEq\0u\0"), ImportSeverity::Error),
               testing::ElementsAre(HasSubstr("UTF-16")));
 }
 
@@ -194,7 +194,7 @@ TEST(CsvImportTest, ACharacterWithoutPlainFormIsReportedWhereItStands) {
                                    "\"He said \"\"hi\"\"\nto the \u2603?\",a,b,c,d,e\n");
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.bank.size(), 1);
-  EXPECT_THAT(found(r, Severity::kWarning),
+  EXPECT_THAT(found(r, ImportSeverity::Warning),
               testing::ElementsAre("4:8: \"\u2603\" (U+2603) cannot be shown and has no plain "
                                    "form: this question is left out"));
 }
@@ -205,7 +205,7 @@ TEST(CsvImportTest, PlainFormsAreNotedOnceWithTheirCount) {
                                    "It\u2019s two?,a\u2019s,b,c,d,e\n");
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.bank.entry(2).answers[0], "a's");
-  EXPECT_THAT(found(r, Severity::kNote),
+  EXPECT_THAT(found(r, ImportSeverity::Note),
               testing::Contains("2:3: \"\u2019\" (U+2019) is written as ' (here and in 2 more "
                                 "places)"));
 }

@@ -125,17 +125,17 @@ struct RawQuestion {
 // "incorrect_answers". Everything else is passed over.
 class ResponseReader {
  public:
-  bool null() { return value(Value::kOther); }
-  bool boolean(bool) { return value(Value::kOther); }
-  bool number_integer(Json::number_integer_t n) { return value(Value::kNumber, nullptr, n); }
+  bool null() { return value(Value::Other); }
+  bool boolean(bool) { return value(Value::Other); }
+  bool number_integer(Json::number_integer_t n) { return value(Value::Number, nullptr, n); }
   bool number_unsigned(Json::number_unsigned_t n) {
-    return value(Value::kNumber, nullptr, n > 1000000 ? 1000000 : static_cast<long long>(n));
+    return value(Value::Number, nullptr, n > 1000000 ? 1000000 : static_cast<long long>(n));
   }
-  bool number_float(Json::number_float_t, const Json::string_t&) { return value(Value::kOther); }
-  bool string(Json::string_t& s) { return value(Value::kText, &s); }
-  bool binary(Json::binary_t&) { return value(Value::kOther); }
-  bool start_object(std::size_t) { return open(Value::kObject); }
-  bool start_array(std::size_t) { return open(Value::kArray); }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return value(Value::Other); }
+  bool string(Json::string_t& s) { return value(Value::Text, &s); }
+  bool binary(Json::binary_t&) { return value(Value::Other); }
+  bool start_object(std::size_t) { return open(Value::Object); }
+  bool start_array(std::size_t) { return open(Value::Array); }
   bool key(Json::string_t& k) {
     if (depth_ < static_cast<int>(keys_.size())) keys_[depth_] = k;
     return true;
@@ -157,13 +157,13 @@ class ResponseReader {
   size_t errorPosition() const { return error_position_; }
 
  private:
-  enum class Value { kText, kNumber, kObject, kArray, kOther };
+  enum class Value { Text, Number, Object, Array, Other };
 
   // A value whose container is at depth_ (0: the value is the whole file).
   bool value(Value v, const std::string* text = nullptr, long long number = 0) {
     switch (depth_) {
       case 0:
-        if (v != Value::kObject) {
+        if (v != Value::Object) {
           stop_ =
               "the file is not a response: one is an object, {\"response_code\":0,"
               "\"results\":[...]}";
@@ -171,9 +171,9 @@ class ResponseReader {
         }
         return true;
       case 1:
-        if (keys_[1] == "response_code") code_ = v == Value::kNumber ? number : -1;
+        if (keys_[1] == "response_code") code_ = v == Value::Number ? number : -1;
         if (keys_[1] == "results") {
-          if (v != Value::kArray) {
+          if (v != Value::Array) {
             stop_ = "the response's \"results\" is not a list";
             return false;
           }
@@ -184,7 +184,7 @@ class ResponseReader {
         if (!in_results_) return true;
         questions_.emplace_back();
         questions_.back().entry = static_cast<int>(questions_.size());
-        if (v != Value::kObject) questions_.back().fault = "it is not an object";
+        if (v != Value::Object) questions_.back().fault = "it is not an object";
         return true;
       case 3: {
         if (!in_question_) return true;
@@ -195,12 +195,12 @@ class ResponseReader {
                                             : key == "question"       ? &q.question
                                             : key == "correct_answer" ? &q.correct
                                                                       : nullptr;
-        if (field && v == Value::kText) {
+        if (field && v == Value::Text) {
           *field = *text;
         } else if (field) {
           q.fault = "its \"" + key + "\" is not a text";
         } else if (key == "incorrect_answers") {
-          if (v == Value::kArray) {
+          if (v == Value::Array) {
             q.has_wrong = true;
             q.wrong.clear();
           } else {
@@ -211,7 +211,7 @@ class ResponseReader {
       }
       case 4:
         if (!in_wrong_) return true;
-        if (v == Value::kText) {
+        if (v == Value::Text) {
           questions_.back().wrong.push_back(*text);
         } else {
           questions_.back().fault = "its \"incorrect_answers\" holds something that is not a text";
@@ -224,9 +224,9 @@ class ResponseReader {
 
   bool open(Value v) {
     if (!value(v)) return false;
-    if (depth_ == 1 && v == Value::kArray && keys_[1] == "results") in_results_ = true;
-    if (depth_ == 2 && v == Value::kObject && in_results_) in_question_ = true;
-    if (depth_ == 3 && v == Value::kArray && in_question_ && keys_[3] == "incorrect_answers")
+    if (depth_ == 1 && v == Value::Array && keys_[1] == "results") in_results_ = true;
+    if (depth_ == 2 && v == Value::Object && in_results_) in_question_ = true;
+    if (depth_ == 3 && v == Value::Array && in_question_ && keys_[3] == "incorrect_answers")
       in_wrong_ = true;
     if (++depth_ > kDeepestResponse) {
       stop_ = "the JSON nests deeper than " + std::to_string(kDeepestResponse) +
@@ -387,7 +387,7 @@ std::string fromHtml(std::string_view s, std::vector<std::string>* unknown) {
   return out;
 }
 
-enum class Encoding { kHtml, kUrl, kBase64 };
+enum class Encoding { Html, Url, Base64 };
 
 // Every text of the questions, as the response holds them.
 template <typename Visit>
@@ -419,18 +419,18 @@ Encoding encodingOf(const std::vector<RawQuestion>& questions) {
     }
     if (url) url = looksUrlEncoded(s, &escaped);
   });
-  if (any && base64) return Encoding::kBase64;
-  if (url && escaped) return Encoding::kUrl;
-  return Encoding::kHtml;
+  if (any && base64) return Encoding::Base64;
+  if (url && escaped) return Encoding::Url;
+  return Encoding::Html;
 }
 
 std::string decoded(const std::string& s, Encoding encoding, std::vector<std::string>* unknown) {
   switch (encoding) {
-    case Encoding::kBase64:
+    case Encoding::Base64:
       return fromBase64(s).value_or(s);
-    case Encoding::kUrl:
+    case Encoding::Url:
       return fromUrl(s);
-    case Encoding::kHtml:
+    case Encoding::Html:
       break;
   }
   return fromHtml(s, unknown);
@@ -472,7 +472,7 @@ void readOpenTdbQuestions(std::string_view bytes, SourceQuestions& out, const Qu
   out.language = "en";
   out.locate = [](const SourceField&, size_t) { return std::pair<int, int>{0, 0}; };
   auto fail = [&out](int line, int column, std::string message) {
-    out.findings.push_back({Severity::kError, line, column, 0, std::move(message)});
+    out.findings.push_back({ImportSeverity::Error, line, column, 0, std::move(message)});
     out.failed = true;
   };
 
@@ -503,18 +503,18 @@ void readOpenTdbQuestions(std::string_view bytes, SourceQuestions& out, const Qu
       fail(0, 0, message);
       return;
     }
-    out.findings.push_back({Severity::kWarning, 0, 0, 0, message});
+    out.findings.push_back({ImportSeverity::Warning, 0, 0, 0, message});
   }
 
   const Encoding encoding = encodingOf(raw);
-  if (encoding != Encoding::kHtml) {
-    out.findings.push_back({Severity::kNote, 0, 0, 0,
-                            encoding == Encoding::kBase64
+  if (encoding != Encoding::Html) {
+    out.findings.push_back({ImportSeverity::Note, 0, 0, 0,
+                            encoding == Encoding::Base64
                                 ? "the response's texts are in base64: decoded"
                                 : "the response's texts are URL-encoded: decoded"});
   }
   auto warn = [&out](int entry, std::string message) {
-    out.findings.push_back({Severity::kWarning, 0, 0, entry, std::move(message)});
+    out.findings.push_back({ImportSeverity::Warning, 0, 0, entry, std::move(message)});
   };
   for (RawQuestion& q : raw) {
     if (!q.fault.empty()) {
@@ -545,22 +545,22 @@ void readOpenTdbQuestions(std::string_view bytes, SourceQuestions& out, const Qu
       field.text = decoded(*text, encoding, &unknown);
       field.present = true;
     };
-    fill(SourceFieldId::kCategory, q.category);
-    fill(SourceFieldId::kQuestion, q.question);
-    fill(SourceFieldId::kCorrect, q.correct);
-    fill(SourceFieldId::kWrong1, q.wrong[0]);
-    fill(SourceFieldId::kWrong2, q.wrong[1]);
-    fill(SourceFieldId::kWrong3, q.wrong[2]);
+    fill(SourceFieldId::Category, q.category);
+    fill(SourceFieldId::Question, q.question);
+    fill(SourceFieldId::Correct, q.correct);
+    fill(SourceFieldId::Wrong1, q.wrong[0]);
+    fill(SourceFieldId::Wrong2, q.wrong[1]);
+    fill(SourceFieldId::Wrong3, q.wrong[2]);
     for (const std::string& ref : unknown) {
       out.findings.push_back(
-          {Severity::kNote, 0, 0, q.entry,
+          {ImportSeverity::Note, 0, 0, q.entry,
            "the reference " + printableText(ref) + " names no character: kept as written"});
     }
     sink(question);
   }
   if (out.true_false > 0) {
     out.findings.push_back(
-        {Severity::kWarning, 0, 0, 0,
+        {ImportSeverity::Warning, 0, 0, 0,
          std::to_string(out.true_false) +
              (out.true_false == 1 ? " true/false question is" : " true/false questions are") +
              " left out: the board asks four answers"});

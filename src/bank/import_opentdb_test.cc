@@ -18,12 +18,12 @@ using ::testing::HasSubstr;
 std::string screen(std::string_view utf8) { return utf8ToCp437(utf8).value(); }
 
 ImportResult importJson(std::string_view text) {
-  return importQuestions(text, ImportKind::kOpenTriviaDb, "trivia.json");
+  return importQuestions(text, ImportKind::OpenTriviaDb, "trivia.json");
 }
 
 // The findings of one severity, as "entry N: message" ("line:column: " for
 // the few with a line, nothing for the whole file).
-std::vector<std::string> found(const ImportResult& r, Severity severity) {
+std::vector<std::string> found(const ImportResult& r, ImportSeverity severity) {
   std::vector<std::string> out;
   for (const ImportFinding& f : r.findings) {
     if (f.severity != severity) continue;
@@ -53,10 +53,10 @@ TEST(OpenTdbImportTest, EachEncodingGivesTheSameBank) {
   const std::string marked = "\xEF\xBB\xBF" + std::string(kHtmlResponse);
   for (const std::string& response : {std::string(kHtmlResponse), marked, std::string(kUrlResponse),
                                       std::string(kBase64Response)}) {
-    const ImportResult r = importQuestions(response, ImportKind::kDetect, "trivia.json");
+    const ImportResult r = importQuestions(response, ImportKind::Detect, "trivia.json");
     SCOPED_TRACE(response.substr(0, 120));
-    EXPECT_EQ(r.kind, ImportKind::kOpenTriviaDb);
-    ASSERT_TRUE(r.ok()) << testing::PrintToString(found(r, Severity::kWarning));
+    EXPECT_EQ(r.kind, ImportKind::OpenTriviaDb);
+    ASSERT_TRUE(r.ok()) << testing::PrintToString(found(r, ImportSeverity::Warning));
     ASSERT_EQ(r.bank.size(), 2);
     const QuestionEntry& planet = r.bank.entry(1);
     EXPECT_EQ(planet.category_heading, "SCIENCE & NATURE");
@@ -73,9 +73,9 @@ TEST(OpenTdbImportTest, EachEncodingGivesTheSameBank) {
     // The true/false question is counted, and said to be left out.
     EXPECT_EQ(r.questions_read, 3);
     EXPECT_EQ(r.true_false_left_out, 1);
-    EXPECT_THAT(found(r, Severity::kWarning),
+    EXPECT_THAT(found(r, ImportSeverity::Warning),
                 ElementsAre("1 true/false question is left out: the board asks four answers"));
-    EXPECT_THAT(found(r, Severity::kNote),
+    EXPECT_THAT(found(r, ImportSeverity::Note),
                 testing::Contains("entry 3: \"\u2026\" (U+2026) is written as ..."));
     EXPECT_EQ(r.bank.header.licence, "CC BY-SA 4.0");
     EXPECT_EQ(r.bank.header.language, "en");
@@ -86,13 +86,13 @@ TEST(OpenTdbImportTest, HtmlReferences) {
   const ImportResult r = importJson(R"({"response_code":0,"results":[{"type":"multiple",
     "category":"Words","question":"&#039;Na&iuml;ve&#x27; &amp; &ldquo;soft&shy;ly&rdquo; &bogus; AT & T; 5&lt;6?",
     "correct_answer":"&Uuml;ber","incorrect_answers":["&#0;","&#x110000;","&#65;"]}]})");
-  ASSERT_TRUE(r.ok()) << testing::PrintToString(found(r, Severity::kWarning));
+  ASSERT_TRUE(r.ok()) << testing::PrintToString(found(r, ImportSeverity::Warning));
   EXPECT_EQ(r.bank.entry(1).question_lines[0],
             screen("'Na\u00EFve' & \"softly\" &bogus; AT & T; 5<6?"));
   // References that name no character are kept as written.
   EXPECT_EQ(r.bank.entry(1).answers,
             (std::array<std::string, 4>{screen("\u00DCber"), "&#0;", "&#x110000;", "A"}));
-  EXPECT_THAT(found(r, Severity::kNote),
+  EXPECT_THAT(found(r, ImportSeverity::Note),
               testing::IsSupersetOf({"entry 1: the reference &bogus; names no character: kept "
                                      "as written",
                                      "entry 1: the reference &#0; names no character: kept as "
@@ -113,7 +113,7 @@ TEST(OpenTdbImportTest, QuestionsThatCannotBeReadAreLeftOutWithTheirEntry) {
   EXPECT_EQ(r.bank.size(), 1);
   EXPECT_EQ(r.questions_read, 8);
   EXPECT_THAT(
-      found(r, Severity::kWarning),
+      found(r, ImportSeverity::Warning),
       ElementsAre(
           "entry 2: this question is left out: its \"question\" is not a text",
           "entry 3: this question is left out: it has 2 incorrect answers, and a question takes "
@@ -150,14 +150,14 @@ TEST(OpenTdbImportTest, ResponsesThatAreNotUsable) {
     const ImportResult r = importJson(c.json);
     EXPECT_FALSE(r.ok()) << c.json.substr(0, 80);
     EXPECT_EQ(r.bank.size(), 0);
-    EXPECT_THAT(found(r, Severity::kError), ElementsAre(HasSubstr(c.error)))
+    EXPECT_THAT(found(r, ImportSeverity::Error), ElementsAre(HasSubstr(c.error)))
         << c.json.substr(0, 80);
   }
 }
 
 TEST(OpenTdbImportTest, ASyntaxErrorHasItsLineAndColumn) {
   const ImportResult r = importJson("{\"response_code\":0,\n \"results\":[tru]}");
-  EXPECT_THAT(found(r, Severity::kError),
+  EXPECT_THAT(found(r, ImportSeverity::Error),
               ElementsAre(HasSubstr("2:16: the file is not valid JSON: syntax error while "
                                     "parsing value - invalid literal")));
 }
@@ -166,7 +166,7 @@ TEST(OpenTdbImportTest, ANonZeroCodeWithQuestionsStillImportsThem) {
   const ImportResult r = importJson(
       R"({"response_code":4,"results":[{"type":"multiple","question":"Q?","correct_answer":"a","incorrect_answers":["b","c","d"]}]})");
   EXPECT_TRUE(r.ok());
-  EXPECT_THAT(found(r, Severity::kWarning),
+  EXPECT_THAT(found(r, ImportSeverity::Warning),
               ElementsAre(HasSubstr("the response's code is 4, token empty")));
 }
 

@@ -16,15 +16,7 @@
 
 namespace zarn {
 
-enum class SourceFieldId {
-  kCategory,
-  kQuestion,
-  kCorrect,
-  kWrong1,
-  kWrong2,
-  kWrong3,
-  kExplanation
-};
+enum class SourceFieldId { Category, Question, Correct, Wrong1, Wrong2, Wrong3, Explanation };
 inline constexpr size_t kSourceFields = 7;
 
 struct SourceField {
@@ -58,7 +50,7 @@ inline constexpr size_t kMostListedFindings = 1000;
 class FindingList {
  public:
   void push_back(ImportFinding finding) {
-    if (finding.severity != Severity::kError && list_.size() >= kMostListedFindings) {
+    if (finding.severity != ImportSeverity::Error && list_.size() >= kMostListedFindings) {
       ++unlisted_;
       return;
     }
@@ -69,7 +61,7 @@ class FindingList {
 
   bool hasError() const {
     for (const ImportFinding& f : list_)
-      if (f.severity == Severity::kError) return true;
+      if (f.severity == ImportSeverity::Error) return true;
     return false;
   }
   int unlisted() const { return unlisted_; }

@@ -15,14 +15,14 @@ using ::testing::HasSubstr;
 const char kOneQuestion[] = "question,correct,wrong1,wrong2,wrong3\nA?,b,c,d,e\n";
 
 TEST(ImportTest, TheKindIsToldFromTheContents) {
-  EXPECT_EQ(importQuestions(kOneQuestion, ImportKind::kDetect).kind, ImportKind::kCsv);
-  EXPECT_EQ(importQuestions("\xEF\xBB\xBF \r\n {\"results\":[]}", ImportKind::kDetect).kind,
-            ImportKind::kOpenTriviaDb);
-  EXPECT_EQ(importQuestions("[]", ImportKind::kDetect).kind, ImportKind::kOpenTriviaDb);
+  EXPECT_EQ(importQuestions(kOneQuestion, ImportKind::Detect).kind, ImportKind::Csv);
+  EXPECT_EQ(importQuestions("\xEF\xBB\xBF \r\n {\"results\":[]}", ImportKind::Detect).kind,
+            ImportKind::OpenTriviaDb);
+  EXPECT_EQ(importQuestions("[]", ImportKind::Detect).kind, ImportKind::OpenTriviaDb);
   // Given, the kind holds whatever the file looks like.
-  EXPECT_EQ(importQuestions("{}", ImportKind::kCsv).kind, ImportKind::kCsv);
-  EXPECT_EQ(parseImportKind("csv"), ImportKind::kCsv);
-  EXPECT_EQ(parseImportKind("opentdb"), ImportKind::kOpenTriviaDb);
+  EXPECT_EQ(importQuestions("{}", ImportKind::Csv).kind, ImportKind::Csv);
+  EXPECT_EQ(parseImportKind("csv"), ImportKind::Csv);
+  EXPECT_EQ(parseImportKind("opentdb"), ImportKind::OpenTriviaDb);
   EXPECT_EQ(parseImportKind("json"), std::nullopt);
 }
 
@@ -42,7 +42,7 @@ TEST(ImportTest, TheHeaderIsMadeFromTheFileName) {
       {"", "Imported questions", "imported-questions", ""},
   };
   for (const Case& c : cases) {
-    const ImportResult r = importQuestions(kOneQuestion, ImportKind::kCsv, c.name);
+    const ImportResult r = importQuestions(kOneQuestion, ImportKind::Csv, c.name);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.bank.header.title, c.title);
     EXPECT_EQ(r.bank.header.id, c.id);
@@ -56,20 +56,20 @@ TEST(ImportTest, TheHeaderIsMadeFromTheFileName) {
 TEST(ImportTest, RefusesAFileOverSixteenMebibytes) {
   std::string big(kMostImportBytes + 1, ' ');
   big.replace(0, sizeof kOneQuestion - 1, kOneQuestion);
-  const ImportResult r = importQuestions(big, ImportKind::kDetect, "big.csv");
+  const ImportResult r = importQuestions(big, ImportKind::Detect, "big.csv");
   EXPECT_FALSE(r.ok());
   ASSERT_EQ(r.findings.size(), 1u);
-  EXPECT_EQ(r.findings[0].severity, Severity::kError);
+  EXPECT_EQ(r.findings[0].severity, ImportSeverity::Error);
   EXPECT_THAT(r.findings[0].message, HasSubstr("16777217 bytes; an import reads 16 MiB"));
   big.resize(kMostImportBytes);
-  EXPECT_TRUE(importQuestions(big, ImportKind::kDetect, "big.csv").ok());
+  EXPECT_TRUE(importQuestions(big, ImportKind::Detect, "big.csv").ok());
 }
 
 TEST(ImportTest, APackHoldsAtMostTenThousandQuestions) {
   std::string csv = "question,correct,wrong1,wrong2,wrong3\n";
   for (int n = 1; n <= kMostEntries + 2; ++n)
     csv += "Question " + std::to_string(n) + "?,a,b,c,d\n";
-  const ImportResult r = importQuestions(csv, ImportKind::kCsv);
+  const ImportResult r = importQuestions(csv, ImportKind::Csv);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.bank.size(), kMostEntries);
   EXPECT_EQ(r.bank.entry(kMostEntries).question_lines[0], "Question 10000?");
@@ -84,7 +84,7 @@ TEST(ImportTest, APackHoldsAtMostTenThousandQuestions) {
 TEST(ImportTest, ManyFaultsAreCountedRatherThanListed) {
   std::string csv = "question,correct,wrong1,wrong2,wrong3\n";
   for (int n = 1; n <= 1200; ++n) csv += "Question " + std::to_string(n) + "?,a,b,c\n";
-  const ImportResult many = importQuestions(csv, ImportKind::kCsv);
+  const ImportResult many = importQuestions(csv, ImportKind::Csv);
   EXPECT_FALSE(many.ok());
   ASSERT_EQ(many.findings.size(), 1002u);
   EXPECT_EQ(many.findings.front().message, "no question of the file could be imported");
@@ -93,10 +93,10 @@ TEST(ImportTest, ManyFaultsAreCountedRatherThanListed) {
 
   const ImportResult snow = importQuestions(
       "question,correct,wrong1,wrong2,wrong3\nSnow?,\u2603\u2603\u2603\u2603\u2603,b,c,d\n",
-      ImportKind::kCsv);
+      ImportKind::Csv);
   std::vector<std::string> warnings;
   for (const ImportFinding& f : snow.findings)
-    if (f.severity == Severity::kWarning)
+    if (f.severity == ImportSeverity::Warning)
       warnings.push_back(std::to_string(f.column) + ": " + f.message);
   EXPECT_THAT(warnings,
               testing::ElementsAre(HasSubstr("7: \"\u2603\" (U+2603)"), HasSubstr("8: \"\u2603\""),
@@ -113,13 +113,13 @@ TEST(ImportTest, WhatDoesNotFitIsLeftOutNeverCut) {
   const std::string csv = "question,correct,wrong1,wrong2,wrong3,explanation\n" + long_question +
                           ",a,b,c,d,\nFits?," + long_answer + ",b,c,d,\nFits too?,a,b,c,d," +
                           long_explanation + "\nSame?,Paris,b,paris,d,\nKept?,a,b,c,d,\n";
-  const ImportResult r = importQuestions(csv, ImportKind::kCsv);
+  const ImportResult r = importQuestions(csv, ImportKind::Csv);
   ASSERT_TRUE(r.ok());
   ASSERT_EQ(r.bank.size(), 1);
   EXPECT_EQ(r.bank.entry(1).question_lines[0], "Kept?");
   std::vector<std::string> warnings;
   for (const ImportFinding& f : r.findings)
-    if (f.severity == Severity::kWarning)
+    if (f.severity == ImportSeverity::Warning)
       warnings.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
                          f.message);
   EXPECT_THAT(warnings,
@@ -142,7 +142,7 @@ TEST(ImportTest, EveryImportedTextFitsAndShows) {
       "spaces\u201D \u2026 everywhere, in a question that needs the second of its two rows to "
       "be shown whole\",\u2018a\u2019,b\u2013c,d\u2014e,f\u2026g,\"An explanation, long enough "
       "that it too must take its second row, with \u00E9 and \u00F1 and \u00FC in it.\"\n";
-  const ImportResult r = importQuestions(csv, ImportKind::kCsv);
+  const ImportResult r = importQuestions(csv, ImportKind::Csv);
   ASSERT_TRUE(r.ok());
   ASSERT_EQ(r.bank.size(), 1);
   const QuestionEntry& e = r.bank.entry(1);
@@ -169,9 +169,9 @@ TEST(ImportTest, FindingsAreWrittenAsCompilersWriteThem) {
     const char* line;
   };
   const Case cases[] = {
-      {{Severity::kWarning, 12, 3, 0, "left out"}, "quiz.csv:12:3: warning: left out"},
-      {{Severity::kNote, 0, 0, 4, "changed"}, "quiz.csv: entry 4: note: changed"},
-      {{Severity::kError, 0, 0, 0, "unreadable"}, "quiz.csv: error: unreadable"},
+      {{ImportSeverity::Warning, 12, 3, 0, "left out"}, "quiz.csv:12:3: warning: left out"},
+      {{ImportSeverity::Note, 0, 0, 4, "changed"}, "quiz.csv: entry 4: note: changed"},
+      {{ImportSeverity::Error, 0, 0, 0, "unreadable"}, "quiz.csv: error: unreadable"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatFinding("quiz.csv", c.finding), c.line);
 }

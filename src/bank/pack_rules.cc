@@ -35,12 +35,10 @@ struct RunHash {
 
 // The texts of an entry the rules read. The two question lines are read as
 // one text (joined by a blank), and so are the two explanation lines.
-enum Slot : int {
-  kHeadingSlot,
-  kQuestionSlot,
-  kExplanationSlot,
-  kFirstAnswerSlot,  // answers 1 to 4 follow
-};
+constexpr int kHeadingSlot = 0;
+constexpr int kQuestionSlot = 1;
+constexpr int kExplanationSlot = 2;
+constexpr int kFirstAnswerSlot = 3;  // answers 1 to 4 follow
 constexpr int kSlots = kFirstAnswerSlot + 4;
 
 struct Word {
@@ -119,19 +117,19 @@ int editDistance(std::string_view a, std::string_view b, int limit) {
 }
 
 // The kind of an answer, for alone-of-its-kind.
-enum class Kind { kTitle, kNumber, kName, kWord, kPhrase };
+enum class Kind { Title, Number, Name, Word, Phrase };
 
 std::string_view kindName(Kind kind, bool plural) {
   switch (kind) {
-    case Kind::kTitle:
+    case Kind::Title:
       return plural ? "titles" : "a title";
-    case Kind::kNumber:
+    case Kind::Number:
       return plural ? "numbers" : "a number";
-    case Kind::kName:
+    case Kind::Name:
       return plural ? "names" : "a name";
-    case Kind::kWord:
+    case Kind::Word:
       return plural ? "single words" : "a single word";
-    case Kind::kPhrase:
+    case Kind::Phrase:
       return plural ? "phrases" : "a phrase";
   }
   return "";
@@ -413,7 +411,7 @@ class Analysis {
   // The place of a whole-bank finding: the header's title, or the top.
   template <typename Message>
   void addForBank(Rule rule, const Message& message) {
-    const TextPlace title = places_.header[static_cast<size_t>(HeaderField::kTitle)];
+    const TextPlace title = places_.header[static_cast<size_t>(HeaderField::Title)];
     findings_.add(rule, title.line > 0 ? title.line : 1, 1, message());
   }
 
@@ -424,7 +422,7 @@ class Analysis {
       for (int a = 0; a < 4; ++a) {
         for (int b = 0; b < a; ++b) {
           if (lowerAnswer(i, b) != lowerAnswer(i, a)) continue;
-          add(Rule::kRepeatedAnswer, i, kFirstAnswerSlot + a, 0, [&] {
+          add(Rule::RepeatedAnswer, i, kFirstAnswerSlot + a, 0, [&] {
             return "the answer " + quoted(bank_.entries[i].answers[static_cast<size_t>(a)]) +
                    " is given twice (also on line " +
                    std::to_string(places_.entries[i].answers[static_cast<size_t>(b)].line) +
@@ -455,7 +453,7 @@ class Analysis {
       const auto emplaced = first.try_emplace(key, i);
       const size_t earlier = emplaced.first->second;
       if (!emplaced.second) {
-        add(Rule::kDuplicateEntry, i, kHeadingSlot, 0, [&] {
+        add(Rule::DuplicateEntry, i, kHeadingSlot, 0, [&] {
           return "the same question and right answer as the entry at line " +
                  std::to_string(lineOf(earlier));
         });
@@ -498,7 +496,7 @@ class Analysis {
           whose.push_back(i);
         }
         if (whose.empty()) continue;
-        add(Rule::kToldElsewhere, j, slot,
+        add(Rule::ToldElsewhere, j, slot,
             contentAt(told)[static_cast<size_t>(found - told_words.begin())], [&] {
               return "this tells " + quoted(bank_.entries[whose[0]].answers[0]) + ", " +
                      rightAnswerOf(whose);
@@ -580,12 +578,12 @@ class Analysis {
         const int slot = where.first < 0 ? kQuestionSlot : where.first;
         const uint32_t offset = where.first < 0 ? 0 : where.second;
         if (last == 0) {
-          add(Rule::kPointsAtAnswer, i, slot, offset, [&] {
+          add(Rule::PointsAtAnswer, i, slot, offset, [&] {
             return word() + " points at the right answer " + quoted(bank_.entries[i].answers[0]) +
                    ", and at no wrong one";
           });
         } else {
-          add(Rule::kQuestionEcho, i, kFirstAnswerSlot + last, 0, [&] {
+          add(Rule::QuestionEcho, i, kFirstAnswerSlot + last, 0, [&] {
             return word() +
                    " of the question is echoed by this wrong answer alone: a player learns "
                    "to tell it";
@@ -641,7 +639,7 @@ class Analysis {
         std::erase(matches, i);
         if (matches.empty()) continue;
         const std::vector<size_t>& whose = matches;
-        add(Rule::kRightElsewhere, i, kFirstAnswerSlot + k, 0, [&] {
+        add(Rule::RightElsewhere, i, kFirstAnswerSlot + k, 0, [&] {
           return "the wrong answer " + quoted(wrong.bytes) +
                  " gives itself away: " + quoted(bank_.entries[whose[0]].answers[0]) + " is " +
                  rightAnswerOf(whose);
@@ -683,7 +681,7 @@ class Analysis {
           if (guideHas(core)) continue;
           if (std::any_of(core.begin(), core.end(),
                           [&](int w) { return guide_name[static_cast<size_t>(w)]; })) {
-            add(Rule::kBorrowedName, i, kFirstAnswerSlot + k, name.offset, [&] {
+            add(Rule::BorrowedName, i, kFirstAnswerSlot + k, name.offset, [&] {
               return "the wrong answer " + quoted(wrong.bytes) +
                      " builds a new name on one the guide gives to something else";
             });
@@ -698,7 +696,7 @@ class Analysis {
           std::string where = "in the entry at line " + std::to_string(lineOf(again[0]));
           if (again.size() > 1)
             where += " and " + std::to_string(again.size() - 1) + " more places";
-          add(Rule::kReusedName, i, kFirstAnswerSlot + k, name.offset, [&] {
+          add(Rule::ReusedName, i, kFirstAnswerSlot + k, name.offset, [&] {
             return "the made-up name in the wrong answer " + quoted(wrong.bytes) +
                    " shows again, " + where;
           });
@@ -713,7 +711,7 @@ class Analysis {
       for (size_t at = q.find('_'); at != std::string_view::npos; at = q.find('_', at)) {
         const size_t end = std::min(q.find_first_not_of('_', at), q.size());
         if (end - at != kGapLength) {
-          add(Rule::kGapLength, i, kQuestionSlot, at, [&] {
+          add(Rule::GapLength, i, kQuestionSlot, at, [&] {
             return "a gap of " + std::to_string(end - at) + " underscores: every gap is " +
                    std::to_string(kGapLength) + ", whatever it hides, so its length tells nothing";
           });
@@ -735,7 +733,7 @@ class Analysis {
       if (words.empty()) continue;
       const std::string last = lowerText(words.back().text);
       if (isBindingWord(last)) {
-        add(Rule::kRowBreak, i, kQuestionSlot, words.back().offset, [&] {
+        add(Rule::RowBreak, i, kQuestionSlot, words.back().offset, [&] {
           return "the first row ends on \"" + cp437ToUtf8(last) +
                  "\", inside a phrase: break between phrases, since each row is centred on its own";
         });
@@ -758,12 +756,12 @@ class Analysis {
     const size_t n = entries();
     const std::string of = " of " + std::to_string(n) + " entries: a player who always picks the ";
     if (n > 0 && 2 * longest >= n)
-      addForBank(Rule::kLongestAnswer, [&] {
+      addForBank(Rule::LongestAnswer, [&] {
         return "the right answer is the longest in " + std::to_string(longest) + of +
                "longest wins";
       });
     if (n > 0 && 2 * shortest >= n)
-      addForBank(Rule::kShortestAnswer, [&] {
+      addForBank(Rule::ShortestAnswer, [&] {
         return "the right answer is the shortest in " + std::to_string(shortest) + of +
                "shortest wins";
       });
@@ -786,7 +784,7 @@ class Analysis {
         if (others.empty()) continue;
         std::string where = "the entry at line " + std::to_string(lineOf(others[0]));
         if (others.size() > 1) where += " and " + std::to_string(others.size() - 1) + " more";
-        add(Rule::kTitleElsewhere, i, kFirstAnswerSlot + k, 0, [&] {
+        add(Rule::TitleElsewhere, i, kFirstAnswerSlot + k, 0, [&] {
           return "the wrong answer " + quoted(wrong) + " is the right answer of " + where +
                  ": a player who knows it strikes it out here";
         });
@@ -808,7 +806,7 @@ class Analysis {
       const auto emplaced = first.try_emplace(key, i);
       const size_t earlier = emplaced.first->second;
       if (!emplaced.second) {
-        add(Rule::kSameOptions, i, kFirstAnswerSlot, 0, [&] {
+        add(Rule::SameOptions, i, kFirstAnswerSlot, 0, [&] {
           return "the same four answers as the entry at line " + std::to_string(lineOf(earlier)) +
                  ": a player who knows one knows what the other offers";
         });
@@ -860,12 +858,12 @@ class Analysis {
     const size_t wrong_needed = std::max<size_t>(kWrongOnlyEntries, share);
     const auto report = [&](const Seen& s, const auto& what) {
       if (s.right == 0 && s.wrong >= wrong_needed) {
-        add(Rule::kWrongOnly, s.entry, s.slot, s.offset, [&] {
+        add(Rule::WrongOnly, s.entry, s.slot, s.offset, [&] {
           return what() + " is in wrong answers of " + std::to_string(s.wrong) +
                  " entries and in no right one: a player learns to pass it over";
         });
       } else if (s.wrong == 0 && s.right >= right_needed) {
-        add(Rule::kRightOnly, s.entry, s.slot, s.offset, [&] {
+        add(Rule::RightOnly, s.entry, s.slot, s.offset, [&] {
           return what() + " is in the right answers of " + std::to_string(s.right) +
                  " entries and in no wrong one: a player learns to pick it";
         });
@@ -882,14 +880,14 @@ class Analysis {
 
   Kind kindOf(size_t i, int a) const {
     const Text& t = answer(i, a);
-    if (isTitle(i, a)) return Kind::kTitle;
-    if (numberValue(t.bytes) >= 0) return Kind::kNumber;
+    if (isTitle(i, a)) return Kind::Title;
+    if (numberValue(t.bytes) >= 0) return Kind::Number;
     const auto ws = words(t);
-    if (ws.size() <= 1) return Kind::kWord;
+    if (ws.size() <= 1) return Kind::Word;
     const bool all_capitals =
         ws.front().capital &&
         std::all_of(ws.begin(), ws.end(), [](const Word& w) { return w.stop || w.capital; });
-    return all_capitals ? Kind::kName : Kind::kPhrase;
+    return all_capitals ? Kind::Name : Kind::Phrase;
   }
 
   // The three wrong answers are of one kind (numbers, names, titles...) and
@@ -900,7 +898,7 @@ class Analysis {
       if (kindOf(i, 2) != wrong || kindOf(i, 3) != wrong) continue;
       const Kind right = kindOf(i, 0);
       if (right == wrong) continue;
-      add(Rule::kAloneOfItsKind, i, kFirstAnswerSlot, 0, [&] {
+      add(Rule::AloneOfItsKind, i, kFirstAnswerSlot, 0, [&] {
         return "the right answer is " + std::string(kindName(right, false)) +
                ", the three wrong ones " + std::string(kindName(wrong, true)) + ": it stands apart";
       });
@@ -987,7 +985,7 @@ class Analysis {
       const std::pair<int, int> best = *std::min_element(near.begin(), near.end());
       const int d = best.first;
       const int closest = best.second;
-      add(Rule::kNearName, use.entry, use.slot, use.offset, [&] {
+      add(Rule::NearName, use.entry, use.slot, use.offset, [&] {
         const NameUse& other = names[static_cast<size_t>(closest)];
         const Text& where = other.entry == SIZE_MAX ? guide_ : text(other.entry, other.slot);
         std::string message = "the invented name \"" +

@@ -59,69 +59,69 @@ TEST(PackRulesTest, EachRuleFindsItsFaultAtItsPlaceAndLeavesTheFairCaseAlone) {
   const std::vector<Case> cases = {
       // Errors across texts.
       {"an answer given twice, whatever its case",
-       Rule::kRepeatedAnswer,
+       Rule::RepeatedAnswer,
        {entry("What hides the sea?", {"Fog", "Smoke", "smoke", "Dust"})},
        {at(answerLine(0, 2))}},
       {"the same question and right answer twice",
-       Rule::kDuplicateEntry,
+       Rule::DuplicateEntry,
        {entry("What hides the sea?", {"Fog", "Smoke", "Dust", "Rain"}),
         entry("What  hides the SEA?", {"fog", "Hail", "Snow", "Sleet"})},
        {at(headingLine(1))}},
       {"the same question with another right answer is no duplicate",
-       Rule::kDuplicateEntry,
+       Rule::DuplicateEntry,
        {entry("Which of these is a cloud?", {"Fog", "Smoke", "Dust", "Soot"}),
         entry("Which of these is a cloud?", {"Mist", "Ash", "Sand", "Salt"})},
        {}},
       // A title offered as wrong that is right elsewhere.
       {"a title right elsewhere",
-       Rule::kTitleElsewhere,
+       Rule::TitleElsewhere,
        {entry("Which story rings a bell?", {bell, "\"Glasswater\"", "\"Wick\"", "\"Tin\""}),
         entry("Which story floods the city?", {"\"The Grey Tide\"", bell, "\"Ash\"", "\"Oil\""})},
        {at(answerLine(1, 1))}},
       {"the same four answers in another order",
-       Rule::kSameOptions,
+       Rule::SameOptions,
        {entry("What hides the sea?", {"Fog", "Smoke", "Dust", "Rain"}),
         entry("What falls from clouds?", {"Rain", "Fog", "Dust", "Smoke"})},
        {at(answerLine(1, 0))}},
       // The kinds of the answers.
       {"a number among names",
-       Rule::kAloneOfItsKind,
+       Rule::AloneOfItsKind,
        {entry("How many lamps burn?", {"Twelve", "Sister Ashe", "Oswin Tarl", "Kit Marrable"})},
        {at(answerLine(0, 0))}},
       {"a phrase among single words",
-       Rule::kAloneOfItsKind,
+       Rule::AloneOfItsKind,
        {entry("What is fog made of?", {"Tiny drops of water", "Smoke", "Dust", "Ash"})},
        {at(answerLine(0, 0))}},
       {"wrong answers of mixed kinds set nothing apart",
-       Rule::kAloneOfItsKind,
+       Rule::AloneOfItsKind,
        {entry("How many lamps burn?", {"Twelve", "Sister Ashe", "Smoke", "Tiny drops"})},
        {}},
       // A word of the question that one wrong answer echoes.
       {"a word of the question in one wrong answer",
-       Rule::kQuestionEcho,
+       Rule::QuestionEcho,
        {entry("Which bell rings the fog in?",
               {"The old tower", "The drowned bells", "A gull", "A ship's horn"})},
        {at(answerLine(0, 1))}},
       {"a word of the question in two answers tells nothing",
-       Rule::kQuestionEcho,
+       Rule::QuestionEcho,
        {entry("Which bell rings the fog in?",
               {"The tower bell", "The drowned bells", "A gull", "A ship's horn"})},
        {}},
       // Names made up for wrong answers, close to another.
       {"an invented name one letter from a character's",
-       Rule::kNearName,
+       Rule::NearName,
        {entry("Who winds Pellam each night?", {"Oswin", "Pellan", "Vessa", "Kit"})},
        {at(answerLine(0, 1))}},
       {"two letters are near for a long name",
-       Rule::kNearName,
+       Rule::NearName,
        {entry("Who owns the Marrowby marshes?", {"Nobody", "Yarrowbe", "The Guild", "Kit"})},
        {at(answerLine(0, 1))}},
       {"two letters are far for a short one",
-       Rule::kNearName,
+       Rule::NearName,
        {entry("Who lights Jorvin's lamp?", {"Nobody", "Jarvon", "The Guild", "Kit"})},
        {}},
       {"a name the bank uses outside wrong answers is not invented",
-       Rule::kNearName,
+       Rule::NearName,
        {entry("Who winds Pellam each night?", {"Oswin", "Pellan", "Vessa", "Kit"}),
         entry("Whose is the clock Pellan?", {"Oswin's", "Kit's", "Vessa's", "Jory's"})},
        {}},
@@ -148,22 +148,22 @@ std::vector<std::string> entriesWith(int count, const std::string& word, bool as
 
 TEST(PackRulesTest, AWordSeenOnOneSideOnlyIsFoundOnceAPlayerCanLearnIt) {
   // In the right answers of three entries, and in no wrong one.
-  EXPECT_EQ(found(entriesWith(3, "lantern", true), Rule::kRightOnly),
+  EXPECT_EQ(found(entriesWith(3, "lantern", true), Rule::RightOnly),
             Places{at(answerLine(0, 0), 7)});
-  EXPECT_EQ(found(entriesWith(2, "lantern", true), Rule::kRightOnly), Places{});
+  EXPECT_EQ(found(entriesWith(2, "lantern", true), Rule::RightOnly), Places{});
   // In the wrong answers of five, and in no right one.
-  EXPECT_EQ(found(entriesWith(5, "guild", false), Rule::kWrongOnly),
+  EXPECT_EQ(found(entriesWith(5, "guild", false), Rule::WrongOnly),
             Places{at(answerLine(0, 1), 7)});
-  EXPECT_EQ(found(entriesWith(4, "guild", false), Rule::kWrongOnly), Places{});
+  EXPECT_EQ(found(entriesWith(4, "guild", false), Rule::WrongOnly), Places{});
   // A character counts as a word does.
-  EXPECT_EQ(found(entriesWith(3, "!", true), Rule::kRightOnly), Places{at(answerLine(0, 0), 7)});
+  EXPECT_EQ(found(entriesWith(3, "!", true), Rule::RightOnly), Places{at(answerLine(0, 0), 7)});
   // In a big bank it must be met in one entry in thirty: 5 of 300 is not.
   std::vector<std::string> big = entriesWith(5, "guild", false);
   for (int k = 0; k < 295; ++k) {
     const std::string n = std::to_string(k);
     big.push_back(entry("Filler " + n + " asks this?", {"Rf" + n, "Wf" + n, "Xf" + n, "Yf" + n}));
   }
-  EXPECT_EQ(found(big, Rule::kWrongOnly), Places{});
+  EXPECT_EQ(found(big, Rule::WrongOnly), Places{});
 }
 
 TEST(PackRulesTest, TheLongestOrShortestAnswerRightInHalfTheEntriesIsFound) {
@@ -171,10 +171,10 @@ TEST(PackRulesTest, TheLongestOrShortestAnswerRightInHalfTheEntriesIsFound) {
   const std::string other = entry("What falls?", {"Rains", "Snowflakes", "Hail", "Sleet"});
   const std::string shortest = entry("What hums?", {"Bee", "A kettle", "The wires", "Old men"});
   // A finding of the whole bank stands at its title.
-  EXPECT_EQ(found({longest, other}, Rule::kLongestAnswer), Places{at(1, 1)});
-  EXPECT_EQ(found({longest, other, other}, Rule::kLongestAnswer), Places{});
-  EXPECT_EQ(found({shortest, other}, Rule::kShortestAnswer), Places{at(1, 1)});
-  EXPECT_EQ(found({shortest, other, longest}, Rule::kShortestAnswer), Places{});
+  EXPECT_EQ(found({longest, other}, Rule::LongestAnswer), Places{at(1, 1)});
+  EXPECT_EQ(found({longest, other, other}, Rule::LongestAnswer), Places{});
+  EXPECT_EQ(found({shortest, other}, Rule::ShortestAnswer), Places{at(1, 1)});
+  EXPECT_EQ(found({shortest, other, longest}, Rule::ShortestAnswer), Places{});
 }
 
 TEST(PackRulesTest, AToldAnswerIsFoundWhereItIsTold) {
@@ -183,7 +183,7 @@ TEST(PackRulesTest, AToldAnswerIsFoundWhereItIsTold) {
       entry("Why does Sister Ashe burn the archive?", {"Spite", "Grief", "Fear", "Orders"}),
   };
   // Column 13: "Sister" is the tenth character after "Q: ".
-  EXPECT_EQ(found(entries, Rule::kToldElsewhere), Places{at(headingLine(1) + 1, 13)});
+  EXPECT_EQ(found(entries, Rule::ToldElsewhere), Places{at(headingLine(1) + 1, 13)});
 }
 
 TEST(PackRulesTest, MadeUpNamesAreToldApartOnlyWithAGuide) {
@@ -193,9 +193,9 @@ TEST(PackRulesTest, MadeUpNamesAreToldApartOnlyWithAGuide) {
   };
   const std::string guide = "Oswin was played by Tomas Vellacott, Kit by Mabel Quist.";
   // "Hester Vane" is made up twice: each finds the other.
-  EXPECT_EQ(found(entries, Rule::kReusedName, guide),
+  EXPECT_EQ(found(entries, Rule::ReusedName, guide),
             (Places{at(answerLine(0, 1)), at(answerLine(1, 1))}));
-  EXPECT_EQ(found(entries, Rule::kReusedName), Places{});
+  EXPECT_EQ(found(entries, Rule::ReusedName), Places{});
 }
 
 // The rules run over entries whose texts are in error too (the parser
@@ -206,7 +206,7 @@ TEST(PackRulesTest, EntriesWithErrorsInTheirTextsAreReadSafely) {
                            "A: Fog\nA: Smoke\nA: Dust\nA: Ash\n";
   const CheckedPack checked = checkPack(text);
   ASSERT_EQ(checked.findings.kept.size(), 1u);
-  EXPECT_EQ(checked.findings.kept[0].rule, Rule::kSyntax);
+  EXPECT_EQ(checked.findings.kept[0].rule, Rule::Syntax);
   EXPECT_EQ(checked.findings.kept[0].line, 7);
 }
 

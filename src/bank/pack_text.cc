@@ -139,7 +139,7 @@ std::string unshowable(char32_t cp, unsigned char* byte) {
 }
 
 // The kinds of text of an entry, for the messages and the widths.
-enum class TextKind { kHeading, kQuestion, kAnswer, kExplanation };
+enum class TextKind { Heading, Question, Answer, Explanation };
 
 struct TextRule {
   std::string_view name;  // as the messages name it
@@ -148,13 +148,13 @@ struct TextRule {
 
 TextRule ruleOf(TextKind kind) {
   switch (kind) {
-    case TextKind::kHeading:
+    case TextKind::Heading:
       return {"heading", kHeadingWidth};
-    case TextKind::kQuestion:
+    case TextKind::Question:
       return {"question line", kQuestionWidth};
-    case TextKind::kAnswer:
+    case TextKind::Answer:
       return {"answer", kAnswerWidth};
-    case TextKind::kExplanation:
+    case TextKind::Explanation:
       return {"explanation line", kExplanationWidth};
   }
   return {"text", 0};
@@ -166,7 +166,7 @@ class Parser {
 
   void run(std::string_view text) {
     if (text.size() > kMostPackBytes) {
-      add(Rule::kFile, 1, 1,
+      add(Rule::File, 1, 1,
           "the pack is " + number(text.size()) + " bytes, over the 16 MiB a pack may hold");
       return;
     }
@@ -183,14 +183,13 @@ class Parser {
     finishEntry();
     out_.places.last_line = std::max(line_number, 1);
     if (!entries_started_) {
-      add(Rule::kEntryCount, out_.places.last_line, 1,
+      add(Rule::EntryCount, out_.places.last_line, 1,
           "the pack has no entries: a pack holds from 1 to " + number(kMostEntries));
     }
     for (size_t f = 0; f < kHeaderFieldCount; ++f) {
       const auto field = static_cast<HeaderField>(f);
-      if (!header_seen_[f] && field != HeaderField::kDescription &&
-          field != HeaderField::kLanguage) {
-        add(Rule::kHeader, 1, 1,
+      if (!header_seen_[f] && field != HeaderField::Description && field != HeaderField::Language) {
+        add(Rule::Header, 1, 1,
             "the header has no '" + std::string(kHeaderNames[f]) + ":' line; it needs one");
       }
     }
@@ -213,7 +212,7 @@ class Parser {
 
   void readLine(std::string_view line, int number_of_line) {
     if (line.size() > kLongestPackLine) {
-      add(Rule::kFile, number_of_line, 1,
+      add(Rule::File, number_of_line, 1,
           "the line is " + number(line.size()) + " bytes, over the 64 KiB a line may hold");
       return;
     }
@@ -221,7 +220,7 @@ class Parser {
     // the rest of the line (an entry's heading, say) still counts.
     std::string mended;
     if (size_t bad = firstMalformed(line); bad != std::string_view::npos) {
-      add(Rule::kFile, number_of_line, columnOf(line, bad), "the text is not UTF-8 here");
+      add(Rule::File, number_of_line, columnOf(line, bad), "the text is not UTF-8 here");
       for (size_t pos = 0; pos < line.size();) {
         const size_t at = pos;
         if (nextCharacter(line, &pos)) {
@@ -253,7 +252,7 @@ class Parser {
       if (std::find(kHeaderNames.begin(), kHeaderNames.end(), lower) != kHeaderNames.end())
         message = "a header field's name is in lower case: '" + lower + ":'";
     }
-    add(Rule::kSyntax, number_of_line, 1, std::move(message));
+    add(Rule::Syntax, number_of_line, 1, std::move(message));
   }
 
   void readHeaderLine(std::string_view name, std::string_view line, size_t colon, int line_number) {
@@ -262,17 +261,17 @@ class Parser {
       std::string message = "unknown header field '" + std::string(name) + "'";
       if (name == "license") message += "; did you mean 'licence'?";
       message += " (the fields: title, author, licence, id, description, language)";
-      add(Rule::kHeader, line_number, 1, std::move(message));
+      add(Rule::Header, line_number, 1, std::move(message));
       return;
     }
     const auto f = static_cast<size_t>(known - kHeaderNames.begin());
     if (entries_started_) {
-      add(Rule::kHeader, line_number, 1,
+      add(Rule::Header, line_number, 1,
           "'" + std::string(name) + ":' after the first entry: the header comes first");
       return;
     }
     if (header_seen_[f]) {
-      add(Rule::kHeader, line_number, 1,
+      add(Rule::Header, line_number, 1,
           "a second '" + std::string(name) + ":' line (the first is on line " +
               std::to_string(out_.places.header[f].line) + ")");
       return;
@@ -290,9 +289,9 @@ class Parser {
   void readHeaderValue(HeaderField field, std::string_view value, int line, int column) {
     const std::string name(kHeaderNames[static_cast<size_t>(field)]);
     BankHeader& header = out_.bank.header;
-    const bool optional = field == HeaderField::kDescription || field == HeaderField::kLanguage;
+    const bool optional = field == HeaderField::Description || field == HeaderField::Language;
     if (value.empty()) {
-      if (!optional) add(Rule::kHeader, line, column, "an empty " + name);
+      if (!optional) add(Rule::Header, line, column, "an empty " + name);
       return;
     }
     // Every field is printable text; the title is shown on the screen, so it
@@ -303,53 +302,53 @@ class Parser {
       const char32_t cp = *nextCharacter(value, &pos);
       unsigned char byte = 0;
       std::string why;
-      if (field == HeaderField::kTitle) {
+      if (field == HeaderField::Title) {
         why = unshowable(cp, &byte);
       } else if (isControl(cp)) {
         why = "the control character " + codePoint(cp) + " is not text";
       }
       if (!why.empty()) {
-        add(Rule::kHeader, line, column + columnOf(value, at) - 1, why);
+        add(Rule::Header, line, column + columnOf(value, at) - 1, why);
         return;
       }
     }
-    const size_t widest = field == HeaderField::kTitle         ? kTitleWidth
-                          : field == HeaderField::kId          ? kIdWidth
-                          : field == HeaderField::kDescription ? kDescriptionWidth
-                          : field == HeaderField::kLanguage    ? kLanguageWidth
-                                                               : kPersonWidth;
+    const size_t widest = field == HeaderField::Title         ? kTitleWidth
+                          : field == HeaderField::Id          ? kIdWidth
+                          : field == HeaderField::Description ? kDescriptionWidth
+                          : field == HeaderField::Language    ? kLanguageWidth
+                                                              : kPersonWidth;
     if (characters > widest) {
-      add(Rule::kHeader, line, column + static_cast<int>(widest),
+      add(Rule::Header, line, column + static_cast<int>(widest),
           "the " + name + " is " + std::to_string(characters) + " characters long; it may have " +
               std::to_string(widest));
       return;
     }
     std::string text(value);
     switch (field) {
-      case HeaderField::kTitle:
+      case HeaderField::Title:
         header.title = std::move(text);
         break;
-      case HeaderField::kAuthor:
+      case HeaderField::Author:
         header.author = std::move(text);
         break;
-      case HeaderField::kLicence:
+      case HeaderField::Licence:
         header.licence = std::move(text);
         break;
-      case HeaderField::kDescription:
+      case HeaderField::Description:
         header.description = std::move(text);
         break;
-      case HeaderField::kId:
+      case HeaderField::Id:
         if (const size_t bad = badIdAt(value); bad != npos) {
-          add(Rule::kHeader, line, column + static_cast<int>(bad),
+          add(Rule::Header, line, column + static_cast<int>(bad),
               "an id is lower-case letters, digits and hyphens, a letter or digit first and "
               "last (for example 'fog-and-light')");
           return;
         }
         header.id = std::move(text);
         break;
-      case HeaderField::kLanguage:
+      case HeaderField::Language:
         if (!isLanguageTag(value)) {
-          add(Rule::kHeader, line, column,
+          add(Rule::Header, line, column,
               "'" + text + "' is not a language tag (for example 'en', 'de' or 'pt-BR')");
           return;
         }
@@ -413,28 +412,27 @@ class Parser {
       const char32_t cp = *nextCharacter(text, &pos);
       unsigned char byte = 0;
       if (std::string why = unshowable(cp, &byte); !why.empty()) {
-        add(Rule::kCharacter, line_number, 3 + columnOf(text, at), std::move(why));
+        add(Rule::Character, line_number, 3 + columnOf(text, at), std::move(why));
         byte = '?';
       }
       bytes += static_cast<char>(byte);
     }
     if (bytes.empty()) {
-      add(Rule::kSyntax, line_number, 1,
+      add(Rule::Syntax, line_number, 1,
           "an empty " + std::string(rule.name) +
-              (kind == TextKind::kQuestion || kind == TextKind::kExplanation
-                   ? ": leave the line out"
-                   : ""));
+              (kind == TextKind::Question || kind == TextKind::Explanation ? ": leave the line out"
+                                                                           : ""));
     } else if (bytes.size() > rule.width) {
-      add(Rule::kWidth, line_number, 4 + static_cast<int>(rule.width),
+      add(Rule::Width, line_number, 4 + static_cast<int>(rule.width),
           "the " + std::string(rule.name) + " is " + std::to_string(bytes.size()) +
               " characters wide; its row of the board holds " + std::to_string(rule.width));
     }
     checkSpacing(bytes, line_number, rule.name);
-    if (kind == TextKind::kHeading) {
+    if (kind == TextKind::Heading) {
       for (size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (isLetterByte(c) && upperByte(c) != c) {
-          add(Rule::kHeadingCase, line_number, 4 + static_cast<int>(i),
+          add(Rule::HeadingCase, line_number, 4 + static_cast<int>(i),
               "the heading has lower-case letters; headings are in capitals");
           break;
         }
@@ -446,13 +444,13 @@ class Parser {
   void checkSpacing(std::string_view bytes, int line_number, std::string_view what) {
     if (bytes.empty()) return;
     if (bytes.front() == ' ') {
-      add(Rule::kSpacing, line_number, 4,
+      add(Rule::Spacing, line_number, 4,
           "the " + std::string(what) + " starts with a blank, which moves it off its centre");
     } else if (bytes.back() == ' ') {
-      add(Rule::kSpacing, line_number, 3 + static_cast<int>(bytes.size()),
+      add(Rule::Spacing, line_number, 3 + static_cast<int>(bytes.size()),
           "the " + std::string(what) + " ends with a blank, which moves it off its centre");
     } else if (const size_t two = bytes.find("  "); two != npos) {
-      add(Rule::kSpacing, line_number, 4 + static_cast<int>(two),
+      add(Rule::Spacing, line_number, 4 + static_cast<int>(two),
           "two blanks in a row in the " + std::string(what));
     }
   }
@@ -461,7 +459,7 @@ class Parser {
     const char tag = line[0];
     std::string_view body = line.size() > 3 ? line.substr(3) : std::string_view();
     if (line.size() > 2 && line[2] != ' ') {
-      add(Rule::kSyntax, line_number, 3,
+      add(Rule::Syntax, line_number, 3,
           std::string("a blank goes between '") + tag + ":' and the text");
       body = line.substr(2);
     }
@@ -472,13 +470,13 @@ class Parser {
       b = Building{};
       b.active = true;
       b.line = line_number;
-      b.entry.category_heading = readText(body, line_number, TextKind::kHeading);
+      b.entry.category_heading = readText(body, line_number, TextKind::Heading);
       b.places.heading = TextPlace{line_number, 4};
       return;
     }
     if (!b.active) {
       entries_started_ = true;
-      add(Rule::kSyntax, line_number, 1,
+      add(Rule::Syntax, line_number, 1,
           std::string("'") + tag + ":' outside an entry: an entry starts with its heading ('H: ')");
       return;
     }
@@ -494,19 +492,19 @@ class Parser {
       if (b.explanations == 2) problem = "a third explanation line: it has one or two rows";
     }
     if (!problem.empty()) {
-      add(Rule::kSyntax, line_number, 1, std::move(problem));
+      add(Rule::Syntax, line_number, 1, std::move(problem));
       return;
     }
     const TextPlace place{line_number, 4};
     if (tag == 'Q') {
-      b.entry.question_lines[b.questions] = readText(body, line_number, TextKind::kQuestion);
+      b.entry.question_lines[b.questions] = readText(body, line_number, TextKind::Question);
       b.places.question_lines[b.questions++] = place;
     } else if (tag == 'A') {
-      b.entry.answers[b.answers] = readText(body, line_number, TextKind::kAnswer);
+      b.entry.answers[b.answers] = readText(body, line_number, TextKind::Answer);
       b.places.answers[b.answers++] = place;
     } else {
       b.entry.explanation_lines[b.explanations] =
-          readText(body, line_number, TextKind::kExplanation);
+          readText(body, line_number, TextKind::Explanation);
       b.places.explanation_lines[b.explanations++] = place;
     }
   }
@@ -516,18 +514,18 @@ class Parser {
     if (!b.active) return;
     b.active = false;
     if (b.questions == 0) {
-      add(Rule::kSyntax, b.line, 1, "the entry has no question line ('Q: ')");
+      add(Rule::Syntax, b.line, 1, "the entry has no question line ('Q: ')");
       return;
     }
     if (b.answers < 4) {
-      add(Rule::kSyntax, b.line, 1,
+      add(Rule::Syntax, b.line, 1,
           "the entry has " + std::to_string(b.answers) + (b.answers == 1 ? " answer" : " answers") +
               " ('A: '); it needs four");
       return;
     }
     if (out_.bank.entries.size() == static_cast<size_t>(kMostEntries)) {
       if (!too_many_) {
-        add(Rule::kEntryCount, b.line, 1,
+        add(Rule::EntryCount, b.line, 1,
             "entry " + number(kMostEntries + 1) + ": a pack holds at most " + number(kMostEntries) +
                 " entries");
       }
@@ -576,7 +574,7 @@ std::string writePack(const QuestionBank& bank, PackPlaces* places) {
   const std::array<const std::string*, kHeaderFieldCount> values = {
       &h.title, &h.author, &h.licence, &h.id, &h.description, &h.language};
   for (size_t f = 0; f < kHeaderFieldCount; ++f) {
-    if (values[f]->empty() && f >= static_cast<size_t>(HeaderField::kDescription)) continue;
+    if (values[f]->empty() && f >= static_cast<size_t>(HeaderField::Description)) continue;
     where.header[f] = put(std::string(kHeaderNames[f]) + ": ", *values[f]);
   }
   for (const QuestionEntry& e : bank.entries) {

@@ -42,7 +42,7 @@ inline constexpr size_t kDescriptionWidth = 300;
 inline constexpr size_t kLanguageWidth = 35;
 
 // The header's fields, in the order the writer gives them.
-enum class HeaderField { kTitle, kAuthor, kLicence, kId, kDescription, kLanguage };
+enum class HeaderField { Title, Author, Licence, Id, Description, Language };
 inline constexpr size_t kHeaderFieldCount = 6;
 std::string_view headerFieldName(HeaderField field);
 

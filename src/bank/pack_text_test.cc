@@ -83,8 +83,8 @@ TEST(PackTextTest, ACanonicalPackReadsWholeAndWritesBackByteForByte) {
   EXPECT_EQ(p.answers[3].line, 14);
   EXPECT_EQ(p.explanation_lines[1].line, 16);
   EXPECT_EQ(p.answers[3].column, 4);
-  EXPECT_EQ(parsed.places.header[static_cast<size_t>(HeaderField::kId)].line, 4);
-  EXPECT_EQ(parsed.places.header[static_cast<size_t>(HeaderField::kId)].column, 5);
+  EXPECT_EQ(parsed.places.header[static_cast<size_t>(HeaderField::Id)].line, 4);
+  EXPECT_EQ(parsed.places.header[static_cast<size_t>(HeaderField::Id)].column, 5);
 
   PackPlaces written;
   EXPECT_EQ(writePack(parsed.bank, &written), text);
@@ -280,9 +280,9 @@ TEST(PackTextTest, TheBuiltInBankExportsWholeAndReadsBackTheSame) {
 }
 
 TEST(PackTextTest, AFindingReadsAsACompilerWritesIt) {
-  EXPECT_EQ(formatFinding("packs/fog.txt", Finding{Rule::kWidth, 12, 74, "too wide"}),
+  EXPECT_EQ(formatFinding("packs/fog.txt", Finding{Rule::Width, 12, 74, "too wide"}),
             "packs/fog.txt:12:74: error: too wide [width]");
-  EXPECT_EQ(formatFinding("fog.txt", Finding{Rule::kSameOptions, 3, 4, "the same"}),
+  EXPECT_EQ(formatFinding("fog.txt", Finding{Rule::SameOptions, 3, 4, "the same"}),
             "fog.txt:3:4: warning: the same [same-options]");
 }
 

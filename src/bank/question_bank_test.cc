@@ -141,12 +141,12 @@ struct GiveAwayCheck {
         found.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + ": " + f.message);
     return found;
   }
-  std::vector<std::string> revealedElsewhere() const { return of(Rule::kToldElsewhere); }
-  std::vector<std::string> pointedAtByWording() const { return of(Rule::kPointsAtAnswer); }
-  std::vector<std::string> wrongAnswersRightElsewhere() const { return of(Rule::kRightElsewhere); }
+  std::vector<std::string> revealedElsewhere() const { return of(Rule::ToldElsewhere); }
+  std::vector<std::string> pointedAtByWording() const { return of(Rule::PointsAtAnswer); }
+  std::vector<std::string> wrongAnswersRightElsewhere() const { return of(Rule::RightElsewhere); }
   std::vector<std::string> borrowedOrReusedNames() const {
-    std::vector<std::string> found = of(Rule::kBorrowedName);
-    const std::vector<std::string> reused = of(Rule::kReusedName);
+    std::vector<std::string> found = of(Rule::BorrowedName);
+    const std::vector<std::string> reused = of(Rule::ReusedName);
     found.insert(found.end(), reused.begin(), reused.end());
     return found;
   }
@@ -166,12 +166,12 @@ GiveAwayCheck checkOf(std::vector<QuestionEntry> entries) {
 
 // Every fill-in whose gap is not the bank's one length.
 std::vector<std::string> unevenGaps(const std::vector<QuestionEntry>& entries) {
-  return checkOf(entries).of(Rule::kGapLength);
+  return checkOf(entries).of(Rule::GapLength);
 }
 
 // Every two-row question whose first row ends inside a phrase.
 std::vector<std::string> rowsBrokenInsideAPhrase(const std::vector<QuestionEntry>& entries) {
-  return checkOf(entries).of(Rule::kRowBreak);
+  return checkOf(entries).of(Rule::RowBreak);
 }
 
 // Whether an entry asks in which story something happens: the commonest kind
@@ -420,8 +420,8 @@ TEST(QuestionBankContent, TheLongestAnswerIsUsuallyWrong) {
   // than he wins: the rule finds nothing in the bank.
   const GiveAwayCheck check =
       checkOf(std::vector<QuestionEntry>(bank().entries.begin(), bank().entries.end()));
-  for (const std::string& finding : check.of(Rule::kLongestAnswer)) ADD_FAILURE() << finding;
-  for (const std::string& finding : check.of(Rule::kShortestAnswer)) ADD_FAILURE() << finding;
+  for (const std::string& finding : check.of(Rule::LongestAnswer)) ADD_FAILURE() << finding;
+  for (const std::string& finding : check.of(Rule::ShortestAnswer)) ADD_FAILURE() << finding;
 }
 
 QuestionEntry fixture(std::string heading, std::string q1, std::string q2,

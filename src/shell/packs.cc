@@ -150,7 +150,7 @@ LoadedPack loadPack(FileSystem& files, const std::string& value,
   CheckedPack checked = checkPack(file.text);
   if (!checked.playable()) {
     for (const Finding& finding : checked.findings.kept)
-      if (finding.severity() == Severity::kError)
+      if (finding.severity() == Severity::Error)
         loaded.message += formatFinding(shown, finding) + "\n";
     loaded.message += "zarnovelle: " + shown + ": " +
                       plural(checked.findings.errors, "error", "errors") +
