@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bank/finding.h"
+#include "bank/import.h"
 #include "bank/pack_check.h"
 #include "bank/pack_file.h"
 #include "bank/pack_rules.h"
@@ -32,12 +33,17 @@ struct Command {
 };
 
 int checkCommand(const Args& args, FileSystem& files, ToolOutput& output);
+int importCommand(const Args& args, FileSystem& files, ToolOutput& output);
 int exportCommand(const Args& args, FileSystem& files, ToolOutput& output);
 
-constexpr std::array<Command, 2> kCommands = {{
+constexpr std::array<Command, 3> kCommands = {{
     {"check", "check [--strict] [--guide FILE] FILE...",
      "checks packs; 0: nothing found, 1: warnings, 2: errors (--strict: warnings too)",
      checkCommand},
+    {"import", "import [--from csv|opentdb] [-o OUT] FILE",
+     "makes a pack of a spreadsheet's CSV or an Open Trivia DB response (to OUT, else standard "
+     "output)",
+     importCommand},
     {"export", "export [-o OUT]",
      "writes the built-in bank as a pack (to OUT, else standard output)", exportCommand},
 }};
@@ -139,18 +145,20 @@ int checkCommand(const Args& args, FileSystem& files, ToolOutput& output) {
   return status;
 }
 
-int exportCommand(const Args& args, FileSystem& files, ToolOutput& output) {
-  std::string out_path;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view name = args[i].starts_with("--output") ? "--output" : "-o";
-    if (args[i] != name && !args[i].starts_with(std::string(name) + "="))
-      return misuse(output, "export: unexpected argument '" + args[i] + "'");
-    if (!optionValue(args, i, name, &out_path) || out_path.empty())
-      return misuse(output, "option '" + std::string(name) + "' needs a file");
-  }
-  QuestionBank bank;
-  fillQuestionBank(bank);
-  const std::string text = writePack(bank);
+// Whether args[i] is the output option (-o OUT, --output OUT, or with "=");
+// false for anything else. A misuse of it sets *status.
+bool outputOption(const Args& args, size_t& i, std::string* out_path, ToolOutput& output,
+                  int* status) {
+  const std::string_view name = args[i].starts_with("--output") ? "--output" : "-o";
+  if (args[i] != name && !args[i].starts_with(std::string(name) + "=")) return false;
+  if (!optionValue(args, i, name, out_path) || out_path->empty())
+    *status = misuse(output, "option '" + std::string(name) + "' needs a file");
+  return true;
+}
+
+// Writes a pack's text to `out_path`, or to standard output for "" or "-".
+int writeOut(const std::string& text, const std::string& out_path, FileSystem& files,
+             ToolOutput& output) {
   if (out_path.empty() || out_path == "-") {
     output.out += text;
     return kClean;
@@ -160,6 +168,96 @@ int exportCommand(const Args& args, FileSystem& files, ToolOutput& output) {
     return kErrors;
   }
   return kClean;
+}
+
+// The last part of a path: what the importers make the pack's title of.
+std::string_view baseName(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The import's findings go to standard error, since the pack may go to
+// standard output; then the author's check of the pack made, at the places
+// of the written pack. Nothing is written when the import fails or the
+// pack made has an error.
+int importCommand(const Args& args, FileSystem& files, ToolOutput& output) {
+  std::string out_path;
+  std::string from;
+  Args inputs;
+  for (size_t i = 0; i < args.size(); ++i) {
+    int status = kClean;
+    if (outputOption(args, i, &out_path, output, &status)) {
+      if (status != kClean) return status;
+    } else if (args[i].starts_with("--from")) {
+      if (!optionValue(args, i, "--from", &from))
+        return misuse(output, "option '--from' needs csv or opentdb");
+    } else if (args[i] != "-" && args[i].starts_with("-")) {
+      return misuse(output, "unknown option '" + args[i] + "'");
+    } else {
+      inputs.push_back(args[i]);
+    }
+  }
+  if (inputs.size() != 1) return misuse(output, "import: name one file to import");
+  ImportKind kind = ImportKind::Detect;
+  if (!from.empty()) {
+    const std::optional<ImportKind> named = parseImportKind(from);
+    if (!named) return misuse(output, "--from: '" + from + "' is not csv or opentdb");
+    kind = *named;
+  }
+
+  const std::string& path = inputs[0];
+  const PackFile file = readPackFile(files, path);
+  if (!file.ok) {
+    output.err += "zarnovelle-pack: " + path + ": " + file.error + "\n";
+    return kErrors;
+  }
+  const ImportResult imported = importQuestions(file.text, kind, baseName(path));
+  int status = kClean;
+  for (const ImportFinding& finding : imported.findings) {
+    output.err += formatFinding(path, finding) + '\n';
+    if (finding.severity == ImportSeverity::Error) status = kErrors;
+    if (finding.severity == ImportSeverity::Warning) status = std::max(status, kWarnings);
+  }
+  std::string summary = path + ": read as " + importKindName(imported.kind) + ", " +
+                        plural(imported.questions_read, "question", "questions") + ", " +
+                        plural(imported.bank.size(), "entry", "entries") + " imported";
+  if (imported.true_false_left_out > 0)
+    summary += ", " + std::to_string(imported.true_false_left_out) + " true/false left out";
+  if (!imported.ok()) {
+    output.err += summary + "; nothing written\n";
+    return kErrors;
+  }
+
+  const std::string text = writePack(imported.bank);
+  const std::string written = out_path.empty() || out_path == "-" ? "-" : out_path;
+  const CheckedPack checked = checkPack(text, RuleOptions{});
+  for (const Finding& finding : checked.findings.kept)
+    output.err += formatFinding(written, finding) + '\n';
+  const Findings& f = checked.findings;
+  if (f.total() > 0)
+    summary += "; the pack: " + plural(f.errors, "error", "errors") + ", " +
+               plural(f.warnings, "warning", "warnings");
+  if (f.errors > 0) {
+    output.err += summary + "; nothing written\n";
+    return kErrors;
+  }
+  output.err += summary + '\n';
+  if (f.warnings > 0) status = std::max(status, kWarnings);
+  const int written_status = writeOut(text, out_path, files, output);
+  return written_status != kClean ? written_status : status;
+}
+
+int exportCommand(const Args& args, FileSystem& files, ToolOutput& output) {
+  std::string out_path;
+  for (size_t i = 0; i < args.size(); ++i) {
+    int status = kClean;
+    if (!outputOption(args, i, &out_path, output, &status))
+      return misuse(output, "export: unexpected argument '" + args[i] + "'");
+    if (status != kClean) return status;
+  }
+  QuestionBank bank;
+  fillQuestionBank(bank);
+  return writeOut(writePack(bank), out_path, files, output);
 }
 
 }  // namespace

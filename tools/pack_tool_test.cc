@@ -112,6 +112,10 @@ TEST(PackToolTest, MistakesInTheCommandLineEndWithTheUsage) {
       {{"check", "--guide"}, "option '--guide' needs a file"},
       {{"export", "-o"}, "option '-o' needs a file"},
       {{"export", "extra"}, "export: unexpected argument 'extra'"},
+      {{"import"}, "import: name one file to import"},
+      {{"import", "a.csv", "b.csv"}, "import: name one file to import"},
+      {{"import", "--from", "xls", "a.csv"}, "--from: 'xls' is not csv or opentdb"},
+      {{"import", "--from"}, "option '--from' needs csv or opentdb"},
   };
   for (const auto& [args, error] : cases) {
     SCOPED_TRACE(error);
@@ -150,6 +154,88 @@ TEST(PackToolTest, ExportWritesTheBuiltInBankAsAPackThatChecksWithoutErrors) {
   const ToolRun refused = run({"export", "-o", "bank.txt"}, files);
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.output.err, "zarnovelle-pack: bank.txt: Permission denied\n");
+}
+
+// A spreadsheet's CSV and an Open Trivia DB response made into packs: the
+// findings on standard error (the pack may be on standard output), the
+// status as check's, and nothing written when the import fails.
+TEST(PackToolTest, ImportMakesAPackThatChecksAndSaysWhatItLeftOut) {
+  const std::string csv =
+      "question,correct,wrong1,wrong2,wrong3,category\r\n"
+      "\"Which gas do plants take in, and give out again as oxygen?\",Carbon dioxide,Nitrous oxide,"
+      "Hydrogen sulphide,Methane vapour,Science\r\n";
+  const std::string json =
+      R"({"response_code":0,"results":[)"
+      R"({"type":"multiple","difficulty":"easy","category":"Science","question":)"
+      R"("Which gas do plants take in, and give out again as oxygen?","correct_answer":)"
+      R"("Carbon dioxide","incorrect_answers":["Nitrous oxide","Hydrogen sulphide","Methane vapour"]},)"
+      R"({"type":"boolean","difficulty":"easy","category":"Science","question":"Fog is a cloud.",)"
+      R"("correct_answer":"True","incorrect_answers":["False"]}]})";
+  const std::string pack =
+      "title: Quiz\nauthor: unknown\nlicence: unknown\nid: quiz\n"
+      "description: Imported from quiz.csv.\n\nH: SCIENCE\n"
+      "Q: Which gas do plants take in, and give out again as oxygen?\n"
+      "A: Carbon dioxide\nA: Nitrous oxide\nA: Hydrogen sulphide\nA: Methane vapour\n";
+  struct Case {
+    const char* what;
+    Args args;
+    int status;
+    std::string written;  // to out.txt, or "" when nothing is
+    std::string out;      // standard output
+    std::string last_err;
+  };
+  const std::vector<Case> cases = {
+      {"a CSV to a file",
+       {"import", "sheets/quiz.csv", "-o", "out.txt"},
+       0,
+       pack,
+       "",
+       "sheets/quiz.csv: read as csv, 1 question, 1 entry imported\n"},
+      {"a CSV to standard output", {"import", "sheets/quiz.csv"}, 0, "", pack, ""},
+      {"a response whose true/false question is left out",
+       {"import", "--output=out.txt", "trivia.json"},
+       1,
+       "",
+       "",
+       "trivia.json: read as opentdb, 2 questions, 1 entry imported, 1 true/false left out\n"},
+      {"a CSV read as a response",
+       {"import", "--from", "opentdb", "sheets/quiz.csv"},
+       2,
+       "",
+       "",
+       "sheets/quiz.csv: read as opentdb, 0 questions, 0 entries imported; nothing written\n"},
+      {"a file that is not there",
+       {"import", "gone.csv", "-o", "out.txt"},
+       2,
+       "",
+       "",
+       "zarnovelle-pack: gone.csv: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem files;
+    files.files = {{"sheets/quiz.csv", csv}, {"trivia.json", json}};
+    const ToolRun r = run(c.args, files);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output.out, c.out);
+    if (!c.written.empty()) {
+      EXPECT_EQ(files.files["out.txt"], c.written);
+    }
+    if (c.status == 2) {
+      EXPECT_FALSE(files.files.contains("out.txt"));
+    }
+    if (!c.last_err.empty()) {
+      EXPECT_TRUE(r.output.err.ends_with(c.last_err)) << r.output.err;
+    }
+  }
+  // The pack made from the response checks as the game will read it.
+  MemoryFileSystem files;
+  files.files["trivia.json"] = json;
+  ASSERT_EQ(run({"import", "trivia.json", "-o", "trivia.txt"}, files).status, 1);
+  EXPECT_EQ(run({"check", "trivia.txt"}, files).status, 0);
+  EXPECT_TRUE(run({"import", "trivia.json"}, files)
+                  .output.err.find("trivia.json: warning: 1 true/false question is left out") !=
+              std::string::npos);
 }
 
 // The real file system: the built-in bank checked as the build checks it,
