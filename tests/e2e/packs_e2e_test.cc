@@ -1,7 +1,8 @@
 // A question pack in a real terminal (tmux), as its author and a player
-// use one: checked by zarnovelle-pack, played to the end of its questions
-// and onto its own table, the built-in table left byte for byte as it was;
-// and a pack that fails its check, refused before the terminal is touched.
+// use one: imported from a spreadsheet's CSV and checked by zarnovelle-pack,
+// played to the end of its questions and onto its own table, the built-in
+// table left byte for byte as it was; and a pack that fails its check,
+// refused before the terminal is touched.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +50,17 @@ const std::string kPack =
     "A: Ten\n"
     "A: Eight\n";
 
+// The same three questions as a spreadsheet saves them: a header row naming
+// the columns, CR LF, an accent, a comma and a line break inside quoted
+// cells.
+const std::string kSheet =
+    "category,question,correct,wrong1,wrong2,wrong3,explanation\r\n"
+    "Weather,What is fog made of?,Tiny drops of water,Smoke from chimneys,Dust from dry fields,"
+    "Specks of frozen salt,Fog is a cloud that lies on the ground.\r\n"
+    "Caf\xC3\xA9 at the quay,\"Which gas makes up most of the air, by far?\",Nitrogen,Oxygen,"
+    "Carbon dioxide,Argon,\r\n"
+    "Snow,\"How many arms does a snow crystal\r\nusually have?\",Six,Four,Ten,Eight,\r\n";
+
 // A row of the screen without the blanks after its text.
 std::string rowText(const TermScreen& screen, int row) {
   std::string text = cellsAt(screen, row, 1, 80);
@@ -57,25 +69,30 @@ std::string rowText(const TermScreen& screen, int row) {
 
 std::string packTool() { return std::string(ZARN_BINARY_DIR) + "/zarnovelle-pack"; }
 
-TEST(PacksE2e, APackIsCheckedPlayedToItsEndAndKeptOnItsOwnTable) {
+TEST(PacksE2e, APackImportedFromCsvIsCheckedPlayedToItsEndAndKeptOnItsOwnTable) {
   RunFolder folder(dataFiles());
   ASSERT_TRUE(folder.ok());
-  folder.write("quiz.txt", kPack);
+  folder.write("quiz.csv", kSheet);
   const std::string builtin_table = folder.read(kHighScoreFile);
 
-  // The author's check first: nothing to find.
-  const std::string quiz = std::filesystem::path(folder.options().working_dir) / "quiz.txt";
-  const ProcessResult checked = runWithoutTerminal({packTool(), "check", quiz});
+  // The spreadsheet made a pack, then the author's check: nothing to find.
+  const std::filesystem::path dir = folder.options().working_dir;
+  const ProcessResult imported = runWithoutTerminal(
+      {packTool(), "import", (dir / "quiz.csv").string(), "-o", (dir / "quiz.txt").string()});
+  EXPECT_EQ(imported.status, 0) << imported.out << imported.err;
+  const ProcessResult checked = runWithoutTerminal({packTool(), "check", dir / "quiz.txt"});
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
   EXPECT_EQ(checked.out, "");
 
-  const QuestionBank bank = parsePack(kPack).bank;
+  const QuestionBank bank = parsePack(folder.read("quiz.txt")).bank;
   ASSERT_EQ(bank.size(), 3);
+  EXPECT_EQ(bank.entry(2).category_heading, "CAF\x90 AT THE QUAY");
+  EXPECT_EQ(bank.entry(3).question_lines[1], "usually have?");
   TmuxSession s({kProgram, "--pack", "quiz.txt"}, folder.options());
   ASSERT_TRUE(s.ok()) << s.error();
   ASSERT_TRUE(passTheTitle(s));
   // The menu names the pack under its box.
-  EXPECT_EQ(cellsAt(s.screen(), 20, 32, 16), "│ Three at Sea │") << s.screen().text();
+  EXPECT_EQ(cellsAt(s.screen(), 20, 36, 8), "│ Quiz │") << s.screen().text();
   s.sendText("p");
   std::vector<int> asked;
   for (int question = 1; question <= bank.size(); ++question) {
@@ -111,7 +128,7 @@ TEST(PacksE2e, APackIsCheckedPlayedToItsEndAndKeptOnItsOwnTable) {
 
   std::vector<TableRow> rows(10, TableRow{"", 0});
   rows[0] = TableRow{"Fog Walker", 300};
-  EXPECT_EQ(folder.read("pack-three-at-sea.sys"), tableFile(rows));
+  EXPECT_EQ(folder.read("pack-quiz.sys"), tableFile(rows));
   EXPECT_EQ(folder.read(kHighScoreFile), builtin_table);
 }
 
