@@ -2,8 +2,8 @@
 # Fails, naming the difference, unless debian/control's Build-Depends are
 # the packages tools/deps lists for building the game and its package
 # (groups build, sound and package), and its build-time tests' (<!nocheck>)
-# are in the group test. Left out on purpose: g++ and dpkg-dev, which every
-# Debian build has (build-essential), ninja-build (debhelper drives make),
+# are in the group test. Left out on purpose: build-essential itself, g++
+# and dpkg-dev, which every Debian build has (build-essential), ninja-build (debhelper drives make),
 # and debhelper, which debhelper-compat names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +19,7 @@ build_depends() {
 }
 
 wanted=$(tools/deps list build sound package | tr ' ' '\n' |
-  grep -vx -e g++ -e dpkg-dev -e ninja-build -e debhelper | sort)
+  grep -vx -e build-essential -e g++ -e dpkg-dev -e ninja-build -e debhelper | sort)
 have=$(build_depends | grep -v '<!nocheck>' | grep -vx debhelper-compat | sort)
 tests=$(build_depends | sed -n 's/ <!nocheck>$//p' | sort)
 test_group=$(tools/deps list test | tr ' ' '\n' | sort)
