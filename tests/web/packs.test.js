@@ -1,8 +1,9 @@
 // Question packs in the web build, in headless Chromium: a pack opened by
 // the file picker played to its own table and kept across a reload, the way
 // back to the game's own questions and forgetting a pack, a spreadsheet
-// dropped on the page during a game, and files that fail the check shown
-// with their findings while nothing changes.
+// dropped on the page during a game, a browser that keeps nothing and a kept
+// pack refused at its start, and files that fail the check shown with their
+// findings while nothing changes.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
@@ -261,12 +262,64 @@ describe('packs', () => {
     assert.deepEqual(saved, [false, 'Harbour_quiz.txt']);
     const made = await page.$eval('#findings-save', (a) => fetch(a.href).then((r) => r.text()));
     assert.match(made, /^title: Harbour quiz\n[^]*\nQ: What pulls the tides up and down the shore\?\n/);
+    await axeClean(page, 'an import\'s findings and its pack to save, during a question');
     // The game goes on, its question still asked.
     assert.equal((await screenText(page)).split('\n')[7], question.split('\n')[7]);
     await page.keyboard.press('q');
     await menuOfPack(page, 'Harbour quiz');
     assert.equal(await status(page), '');
     await page.browserContext().close();
+  });
+
+  // Where the browser keeps nothing the pack lasts the visit; a kept pack
+  // the check refuses at a later start (storage is outside input too) gives
+  // way to the game's own questions, with its findings.
+  test('storage refused: a pack for the visit; a kept pack refused at its start', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const no = () => {
+        throw new DOMException('refused', 'SecurityError');
+      };
+      IDBFactory.prototype.open = no;
+      Storage.prototype.getItem = no;
+      Storage.prototype.setItem = no;
+    });
+    await page.goto(server.url);
+    await waitForTitle(page);
+    await page.keyboard.press('x');
+    await waitForText(page, /\(P\)lay Game/);
+    await openByPicker(page, fixture('harbour.txt', PACK));
+    await menuOfPack(page, 'Harbour Lights');
+    assert.equal(await status(page), 'Playing "Harbour Lights", 3 questions, from harbour.txt. ' +
+        'This browser does not keep packs: it lasts until the page is closed.');
+    await context.close();
+
+    const kept = await openAtMenu();
+    await kept.evaluate((text) => new Promise((resolve) => {
+      const open = indexedDB.open('zarnovelle-packs', 1);
+      open.onupgradeneeded = () => open.result.createObjectStore('packs', { keyPath: 'id' });
+      open.onsuccess = () => {
+        const tx = open.result.transaction('packs', 'readwrite');
+        tx.objectStore('packs').put({ id: 'harbour-lights', title: 'Harbour Lights', entries: 3,
+                                      name: 'harbour.txt', bytes: new TextEncoder().encode(text).buffer });
+        tx.oncomplete = resolve;
+      };
+      localStorage.setItem('zarnovelle/pack', 'harbour-lights');
+    }), PACK.replace('A: White', 'A: Red'));
+    await kept.reload();
+    await waitForTitle(kept);
+    await kept.waitForFunction(() => !document.getElementById('findings').hidden);
+    assert.equal(await status(kept), 'harbour.txt cannot be played: 1 error. The game\'s own ' +
+                 'questions are played instead.');
+    assert.match(await kept.$eval('#findings-list', (e) => e.textContent),
+                 /^harbour\.txt:10:4: error: .*\[repeated-answer\]/);
+    await kept.keyboard.press('x');
+    await waitForText(kept, /\(P\)lay Game/);
+    assert.doesNotMatch(await screenText(kept), /Harbour Lights/);
+    assert.equal(await kept.$eval('#questions', (e) => e.value), '');
+    assert.deepEqual(kept.errors, []);
+    await kept.browserContext().close();
   });
 
   test('a file the check refuses shows its findings in the page, and nothing changes', async () => {
