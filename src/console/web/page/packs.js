@@ -25,7 +25,6 @@ const ZarnPacks = ((web) => {
   // browser keeps nothing they live in `memory` for the visit.
   const memory = new Map();
   let memoryChoice = null;
-  let kept = true;  // false once the storage has refused a pack
   let database = null;
 
   function openDatabase() {
@@ -75,14 +74,15 @@ const ZarnPacks = ((web) => {
     }
   }
 
-  // Kept for good when the browser allows, else for the visit.
+  // Kept for good when the browser allows (true), else for the visit.
   async function keep(pack) {
     try {
       await inStore('readwrite', (store) => store.put(pack));
       memory.delete(pack.id);
+      return true;
     } catch (e) {
       memory.set(pack.id, pack);
-      kept = false;
+      return false;
     }
   }
 
@@ -242,7 +242,7 @@ const ZarnPacks = ((web) => {
     const text = report.text ? new TextEncoder().encode(report.text) : bytes;
     const pack = { id: report.id, title: report.title, entries: report.entries,
                    name: report.packName, bytes: text.buffer };
-    await keep(pack);
+    const kept = await keep(pack);
     await showList();
     const only = kept ? '' : ' This browser does not keep packs: it lasts until the page is closed.';
     if (report.findings.length > 0) showFindings(report, `What the check found in ${file.name}`);
