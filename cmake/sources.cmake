@@ -110,6 +110,10 @@ set(ZARN_WEB_SOURCES
 set(ZARN_MAIN_SOURCES src/shell/main.cc)
 set(ZARN_WEB_MAIN_SOURCES src/shell/main_web.cc)
 
+# A file the player opens in the web page, made a pack and checked: the web
+# main's (it needs the importers), and the tests'.
+set(ZARN_OPENED_PACK_SOURCES src/shell/opened_pack.cc)
+
 # --- Test code: never in a product library -------------------------------------
 
 # The sound server of our own and the reading of what it recorded, for the
@@ -155,6 +159,7 @@ set(ZARN_TEST_SOURCES
   src/game/outcome_test.cc
   src/game/question_test.cc
   src/shell/menu_test.cc
+  src/shell/opened_pack_test.cc
   src/shell/options_test.cc
   src/shell/packs_test.cc
   src/shell/program_test.cc

@@ -27,23 +27,24 @@ include(${CMAKE_SOURCE_DIR}/cmake/json.cmake)
 add_library(zarn_cp437 STATIC ${ZARN_CP437_SOURCES})
 target_include_directories(zarn_cp437 PUBLIC src)
 
+# The importers, for the page to open a spreadsheet's or a quiz site's file
+# as a pack.
+add_library(zarn_import STATIC ${ZARN_IMPORT_SOURCES})
+target_include_directories(zarn_import PUBLIC src)
+target_link_libraries(zarn_import PUBLIC zarn_cp437 PRIVATE zarn_json)
+
 # The game's portable code, the web platform with the speaker's frequency
-# rule, and the web's main: the lists of the terminal build (without its
-# POSIX files and platforms).
+# rule, and the web's main with the opening of packs: the lists of the
+# terminal build (without its POSIX files and platforms). The page calls
+# the main's two exports for packs (zarn_refuse_by_size, zarn_open_pack).
 add_executable(zarnovelle ${ZARN_CORE_SOURCES} ${ZARN_BANK_SOURCES} ${ZARN_BANK_GENERATED} ${ZARN_WEB_SOURCES}
-                          ${ZARN_WEB_MAIN_SOURCES})
+                          ${ZARN_WEB_MAIN_SOURCES} ${ZARN_OPENED_PACK_SOURCES})
 target_include_directories(zarnovelle PRIVATE src)
-target_link_libraries(zarnovelle PRIVATE zarn_cp437)
+target_link_libraries(zarnovelle PRIVATE zarn_cp437 zarn_import zarn_json)
 target_link_options(zarnovelle PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH
   -sEXPORTED_RUNTIME_METHODS=UTF16ToString,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
 set_target_properties(zarnovelle PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZARN_GAME_DIR})
-
-# The importers, built for the page to open a spreadsheet's or a quiz
-# site's file as a pack.
-add_library(zarn_import STATIC ${ZARN_IMPORT_SOURCES})
-target_include_directories(zarn_import PUBLIC src)
-target_link_libraries(zarn_import PUBLIC zarn_cp437 PRIVATE zarn_json)
 
 add_subdirectory(tools)
 # One file: this Emscripten would fetch() a separate .wasm, which node cannot.
@@ -65,7 +66,7 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_glyphs.py ${CMAKE_SOURCE_DIR}/src/console/cp437.cc
   COMMENT "Building the glyphs")
 
-set(ZARN_PAGE_FILES index.html manifest.webmanifest icon.svg)
+set(ZARN_PAGE_FILES index.html packs.js manifest.webmanifest icon.svg)
 set(ZARN_PAGE_OUTPUTS ${ZARN_GAME_DIR}/index.html)
 add_custom_command(
   OUTPUT ${ZARN_GAME_DIR}/index.html
@@ -90,7 +91,9 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${ZARN_COMPANION_HTML} ${ZARN_GAME_DIR}/companion.html
   DEPENDS ${ZARN_COMPANION_HTML})
 list(APPEND ZARN_PAGE_OUTPUTS ${ZARN_GAME_DIR}/companion.html)
-foreach(file manifest.webmanifest icon.svg)
+# packs.js, the page's code for packs, comes after the title (page.js asks
+# for it then), so it stays out of index.html.
+foreach(file packs.js manifest.webmanifest icon.svg)
   add_custom_command(
     OUTPUT ${ZARN_GAME_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/console/web/page/${file}

@@ -6,6 +6,9 @@
 file(READ ${SOURCE}/index.html page)
 file(READ ${SOURCE}/page.css css)
 file(READ ${SOURCE}/page.js js)
+# The code's comments stay in its source: the page carries it without its
+# comment lines, a quarter less to load before the title can be drawn.
+string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" js "${js}")
 string(REPLACE "@ZARN_PAGE_CSS@" "${css}" page "${page}")
 file(READ ${DIR}/glyphs.bin hex HEX)
 string(REPLACE "@ZARN_HEX_glyphs.bin@" "${hex}" page "${page}")

@@ -33,6 +33,7 @@ EM_JS(void, zarn_web_tone, (double hz, double start, double duration),
       { ZarnWeb.tone(hz, start, duration); });
 EM_JS(void, zarn_web_show_restart, (bool shown), { ZarnWeb.showRestart(shown); });
 EM_JS(void, zarn_web_drop_keys, (), { ZarnWeb.dropKeys(); });
+EM_JS(bool, zarn_web_restart_wanted, (), { return ZarnWeb.restartWanted(); });
 EM_JS(int, zarn_web_pace_factor, (), { return ZarnWeb.paceFactor(); });
 EM_JS(void, zarn_web_describe_countdown, (double start, double per_tick, double first, double step),
       { ZarnWeb.describeCountdown(start, per_tick, first, step); });
@@ -86,6 +87,7 @@ void WebPlatform::present(const Screen& screen) {
 void WebPlatform::waitInput(double deadline, bool /*for_input*/, std::vector<Key>& keys) {
   // The page resolves the wait at once when keys are already queued.
   if (deadline > now()) zarn_web_wait(deadline);
+  if (zarn_web_restart_wanted()) throw WebRestart{};
   for (int queued = zarn_web_take_key(); queued != 0; queued = zarn_web_take_key()) {
     if (std::optional<Key> key = keyOf(queued)) keys.push_back(std::move(*key));
   }

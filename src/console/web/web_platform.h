@@ -18,6 +18,12 @@
 
 namespace zarn {
 
+// Thrown from a wait when the page asks for the program to start afresh at
+// its title (the player chose other questions): main() catches it and runs
+// the program again. The page asks only between games, never during a
+// question or a name's entry, so no row of a table is left unsaved.
+struct WebRestart {};
+
 class WebPlatform : public Platform {
  public:
   // Waits for the page's glyphs and hands the page the table of the
@@ -31,6 +37,8 @@ class WebPlatform : public Platform {
   // Hands the cells to the page, which draws what changed at its next
   // animation frame.
   void present(const Screen& screen) override;
+  // Throws WebRestart once the page asks for a new start (before it takes
+  // any key).
   void waitInput(double deadline, bool for_input, std::vector<Key>& keys) override;
   // Schedules the tone on the audio clock at its own start, so back-to-back
   // tones join without a gap however late the page wakes.
@@ -53,7 +61,7 @@ class WebPlatform : public Platform {
 
   // After the program has ended: shows "Press any key to start again" under
   // the last screen, waits for a key and hides the line again. Keys typed
-  // before the line appeared are dropped.
+  // before the line appeared are dropped. Throws WebRestart as waitInput.
   void waitForRestart();
 };
 

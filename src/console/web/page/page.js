@@ -68,7 +68,11 @@ const ZarnWeb = (() => {
   const carried = (name) => (name in inline ? Promise.resolve(fromHex(inline[name])) : fetchBytes(name));
   const glyphData = carried('glyphs.bin');
   const dataFiles = Object.fromEntries(TITLE_FILES.map((name) => [name, carried(name)]));
+  // Only the game's own files come from the server: any other name (a
+  // pack's or a pace's table not yet saved) is not one of them.
+  const PAGE_FILES = Object.values(FILES);
   function pageFile(name) {
+    if (!PAGE_FILES.includes(name)) return Promise.resolve(null);
     if (!(name in dataFiles)) dataFiles[name] = fetchBytes(name);
     return dataFiles[name];
   }
@@ -199,6 +203,7 @@ const ZarnWeb = (() => {
         stats.firstFrameAt = performance.now();
         for (const name of LATER_FILES) pageFile(name);
         startOffline();
+        packs().catch(() => {});
       }
       firstFrame = false;
     }
@@ -489,6 +494,7 @@ const ZarnWeb = (() => {
   // its bonus last changed, and the outcome that followed it (which the
   // results screen may clear before the screen is ever still).
   function noteScreen(rows) {
+    noteGame(rows);
     const at = nowMs() / 1000;
     const key = words(rows[2]) + '\n' + words(rows[7]);
     if (waitingForAnswer(rows)) {
@@ -644,6 +650,48 @@ const ZarnWeb = (() => {
     if (typed.hidden === !entering) return;
     if (!entering && document.activeElement === typed) typed.blur();
     typed.hidden = !entering;
+  }
+
+  // --- Starting afresh: other questions chosen (packs.js) ----------------------
+  // A run of the program plays one bank, so new questions start it afresh at
+  // its title (web_platform.h, WebRestart). Never in the middle of a game: a
+  // game is under way from its board's first showing until the menu, the
+  // results' "Press any key..." (a name's row is saved by then) or the end
+  // of the program, and the new start waits for that.
+  let inGame = false;
+  let restartPending = false;
+  let restarting = false;
+
+  function noteGame(rows) {
+    if (onBoard(rows)) {
+      inGame = true;
+    } else if ((rows[7] ?? '').includes('(P)lay Game') ||
+               ((rows[4] ?? '').includes('Questions Answered:') &&
+                (rows[22] ?? '').includes('Press any key...'))) {
+      inGame = false;
+    }
+    if (restartPending && !inGame) restartNow();
+  }
+
+  function restartNow() {
+    restartPending = false;
+    restarting = true;
+    inGame = false;
+    keys.length = 0;
+    const status = document.getElementById('status');
+    if (status.dataset.until === 'start') showStatus('');
+    wake();
+  }
+
+  // True when the program starts afresh at once, false when a game under
+  // way holds the new start back until its end.
+  function requestRestart() {
+    if (inGame) {
+      restartPending = true;
+      return false;
+    }
+    restartNow();
+    return true;
   }
 
   // --- Waiting -----------------------------------------------------------------
@@ -960,8 +1008,11 @@ const ZarnWeb = (() => {
     list.push(entry);
   }
 
-  function showStatus(text) {
-    document.getElementById('status').textContent = text;
+  // `until` names what ends the text ('start': the program's new start).
+  function showStatus(text, until = '') {
+    const status = document.getElementById('status');
+    status.textContent = text;
+    status.dataset.until = until;
   }
 
   // The title as the program is about to draw it (its colour or monochrome
@@ -977,9 +1028,51 @@ const ZarnWeb = (() => {
     requestFrame();
   }
 
+  // --- Packs: the file picker, a file dropped, the code in packs.js ----------------
+  // packs.js comes once the title is drawn (or at once for a kept pack to
+  // play), out of the first load's way.
+  const PACK_CHOICE = STORAGE_PREFIX + 'pack';
+  let packsLoaded = null;
+  function packs() {
+    packsLoaded ||= new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'packs.js';
+      script.onload = () => resolve(ZarnPacks);
+      script.onerror = () => {
+        packsLoaded = null;
+        reject(new Error('packs.js'));
+      };
+      document.head.append(script);
+    });
+    return packsLoaded;
+  }
+
+  function openPack(file) {
+    packs().then((p) => p.open(file), () => showStatus('The page could not load its pack code.'));
+  }
+
+  // The chosen pack at a start of the program ({ name, bytes }), or null.
+  async function takePack() {
+    restarting = false;
+    let chosen = null;
+    try {
+      chosen = localStorage.getItem(PACK_CHOICE);
+    } catch (e) { /* packs.js knows a choice made this visit */ }
+    if (chosen === null && packsLoaded === null) return null;
+    try {
+      return await (await packs()).take();
+    } catch (e) {
+      return null;
+    }
+  }
+
+  let programReady;
+  const ready = new Promise((resolve) => { programReady = resolve; });
+
   // Only the glyphs are waited for: each file is waited for when it is read.
   async function start(table) {
     unicode = table;
+    programReady();
     openDatabase();
     glyphs = await glyphData;
     if (glyphs === null) {
@@ -1004,6 +1097,33 @@ const ZarnWeb = (() => {
     }
   });
   window.addEventListener('resize', fit);
+  const packFile = document.getElementById('pack-file');
+  document.getElementById('open-pack').addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    packFile.click();
+  });
+  packFile.addEventListener('change', () => {
+    openPack(packFile.files[0]);
+    packFile.value = '';
+  });
+  // A file dropped anywhere on the page is opened as a pack, never shown
+  // by the browser in the game's place.
+  const dragsFiles = (e) => [...(e.dataTransfer?.types ?? [])].includes('Files');
+  window.addEventListener('dragover', (e) => {
+    if (!dragsFiles(e)) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = 'copy';
+    document.body.classList.add('dropping');
+  });
+  window.addEventListener('dragleave', (e) => {
+    if (e.relatedTarget === null) document.body.classList.remove('dropping');
+  });
+  window.addEventListener('drop', (e) => {
+    document.body.classList.remove('dropping');
+    if (!dragsFiles(e)) return;
+    e.preventDefault();
+    openPack(e.dataTransfer.files[0]);
+  });
   // A window moved to a screen of another scale changes the device pixel
   // ratio without a resize: the canvas is sized anew for it. The query
   // names the ratio it was made for, so it is made again after each change.
@@ -1090,7 +1210,7 @@ const ZarnWeb = (() => {
     },
     wait(deadline) {
       return new Promise((resolve) => {
-        if (keys.length > 0) {
+        if (keys.length > 0 || restarting) {
           resolve();
           return;
         }
@@ -1114,7 +1234,23 @@ const ZarnWeb = (() => {
     },
     tone,
     showRestart(shown) {
-      showStatus(shown ? 'Press any key to start again' : '');
+      showStatus(shown ? 'Press any key to start again' : '', shown ? 'start' : '');
+      if (shown) {
+        inGame = false;
+        if (restartPending) restartNow();
+      }
+    },
+    restartWanted: () => restarting,
+    // For packs.js and the program's side of packs (main_web.cc).
+    ready,
+    requestRestart,
+    showStatus,
+    refit: fit,
+    takePack,
+    opening: () => ZarnPacks.opening(),
+    opened: (json) => ZarnPacks.opened(json),
+    packStarted(json) {
+      packs().then((p) => p.started(JSON.parse(json)), () => {});
     },
     readFile,
     writeFile,
