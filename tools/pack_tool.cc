@@ -211,7 +211,8 @@ int importCommand(const Args& args, FileSystem& files, ToolOutput& output) {
     output.err += "zarnovelle-pack: " + path + ": " + file.error + "\n";
     return kErrors;
   }
-  const ImportResult imported = importQuestions(file.text, kind, baseName(path));
+  const ImportedPack made = importPack(file.text, kind, baseName(path));
+  const ImportResult& imported = made.imported;
   int status = kClean;
   for (const ImportFinding& finding : imported.findings) {
     output.err += formatFinding(path, finding) + '\n';
@@ -228,12 +229,10 @@ int importCommand(const Args& args, FileSystem& files, ToolOutput& output) {
     return kErrors;
   }
 
-  const std::string text = writePack(imported.bank);
   const std::string written = out_path.empty() || out_path == "-" ? "-" : out_path;
-  const CheckedPack checked = checkPack(text, RuleOptions{});
-  for (const Finding& finding : checked.findings.kept)
+  for (const Finding& finding : made.checked.findings.kept)
     output.err += formatFinding(written, finding) + '\n';
-  const Findings& f = checked.findings;
+  const Findings& f = made.checked.findings;
   if (f.total() > 0)
     summary += "; the pack: " + plural(f.errors, "error", "errors") + ", " +
                plural(f.warnings, "warning", "warnings");
@@ -243,7 +242,7 @@ int importCommand(const Args& args, FileSystem& files, ToolOutput& output) {
   }
   output.err += summary + '\n';
   if (f.warnings > 0) status = std::max(status, kWarnings);
-  const int written_status = writeOut(text, out_path, files, output);
+  const int written_status = writeOut(made.text, out_path, files, output);
   return written_status != kClean ? written_status : status;
 }
 

@@ -9,6 +9,7 @@
 #include "bank/import_opentdb.h"
 #include "bank/import_source.h"
 #include "bank/import_text.h"
+#include "bank/pack_text.h"
 #include "console/cp437.h"
 
 namespace zarn {
@@ -311,6 +312,15 @@ bool ImportResult::ok() const {
   return bank.size() > 0 &&
          std::none_of(findings.begin(), findings.end(),
                       [](const ImportFinding& f) { return f.severity == ImportSeverity::Error; });
+}
+
+ImportedPack importPack(std::string_view bytes, ImportKind kind, std::string_view source_name) {
+  ImportedPack made;
+  made.imported = importQuestions(bytes, kind, source_name);
+  if (!made.imported.ok()) return made;
+  made.text = writePack(made.imported.bank);
+  made.checked = checkPack(made.text);
+  return made;
 }
 
 ImportResult importQuestions(std::string_view bytes, ImportKind kind,

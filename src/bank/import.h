@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bank/pack_check.h"
 #include "bank/question_bank.h"
 
 namespace zarn {
@@ -70,6 +71,17 @@ struct ImportResult {
 // licence are "unknown", for the author to fill. Never throws on any input.
 ImportResult importQuestions(std::string_view bytes, ImportKind kind,
                              std::string_view source_name = {});
+
+// A file made a pack, as zarnovelle-pack import and the web page both make
+// one: the import, the pack it made written in the format (writePack; empty
+// when the import did not succeed) and the author's check of that text,
+// whose findings' places point into it.
+struct ImportedPack {
+  ImportResult imported;
+  std::string text;
+  CheckedPack checked;
+};
+ImportedPack importPack(std::string_view bytes, ImportKind kind, std::string_view source_name = {});
 
 // One finding as compilers write them, so that editors jump to it:
 // "quiz.csv:12:3: warning: ...", "trivia.json: entry 4: warning: ...",

@@ -100,27 +100,26 @@ OpenedPack openPack(std::string_view bytes, std::string_view file_name) {
   OpenedPack opened;
   opened.kind = openedKindOf(file_name);
   const std::string shown = printableText(file_name);
-  std::string_view pack_text = bytes;
   if (opened.kind == OpenedKind::Pack) {
     opened.pack_name = shown;
+    opened.checked = checkPack(bytes);
   } else {
     opened.pack_name = importedPackName(shown);
-    const ImportResult imported = importQuestions(
+    ImportedPack made = importPack(
         bytes, opened.kind == OpenedKind::Csv ? ImportKind::Csv : ImportKind::OpenTriviaDb,
         file_name);
-    for (const ImportFinding& finding : imported.findings) {
+    for (const ImportFinding& finding : made.imported.findings) {
       opened.findings.push_back(formatFinding(shown, finding));
       if (finding.severity == ImportSeverity::Error) ++opened.errors;
       if (finding.severity == ImportSeverity::Warning) ++opened.warnings;
     }
-    if (!imported.ok()) {
+    if (!made.imported.ok()) {
       sumUp(opened, shown);
       return opened;
     }
-    opened.imported_text = writePack(imported.bank);
-    pack_text = opened.imported_text;
+    opened.imported_text = std::move(made.text);
+    opened.checked = std::move(made.checked);
   }
-  opened.checked = checkPack(pack_text);
   for (const Finding& finding : opened.checked.findings.kept)
     opened.findings.push_back(formatFinding(opened.pack_name, finding));
   if (opened.checked.findings.kept.size() < static_cast<size_t>(opened.checked.findings.total())) {
