@@ -150,13 +150,17 @@ TEST(SoundServerLookupTest, AConfigurationThatNeverEndsKeepsItsLibraryUnloaded) 
       {"~/.asoundrc a FIFO", "HOME", dir.path(), "", &alsaMayHaveDevice},
       {"ALSA_CONFIG_PATH /dev/zero", "ALSA_CONFIG_PATH", "/dev/zero", "", &alsaMayHaveDevice},
   };
+  // What a child that reads nothing peaks at: the test program's own pages
+  // (far more under the sanitizers than without).
+  const long baseline_kb = probeInChild([] { return false; }, 5).peak_kb;
+  ASSERT_GT(baseline_kb, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedEnv setting(c.variable, c.value);
     ScopedEnv server("PULSE_SERVER", c.server);
     const Answer answer = probeInChild(c.probe, 5);
     EXPECT_EQ(answer.result, std::optional<bool>(false)) << "nullopt: no answer within 5 s";
-    EXPECT_LT(answer.peak_kb, 64 * 1024);
+    EXPECT_LT(answer.peak_kb, baseline_kb + 32 * 1024);
   }
 }
 
