@@ -76,17 +76,23 @@ int main(int argc, char** argv) {
   // that cannot be played is refused here, with what is wrong on standard
   // error and the terminal as it was.
   zarn::PosixFileSystem files;
-  std::vector<std::string> folders = zarn::packFolders(env);
-  std::error_code cwd_error;
-  const std::filesystem::path here = std::filesystem::current_path(cwd_error);
-  if (!cwd_error) folders[0] = (here / folders[0]).string();
+  // The folders are looked up only for a pack: the built-in game maps no
+  // more of the libraries than it did before packs.
+  const auto pack_folders = [&env] {
+    std::vector<std::string> folders = zarn::packFolders(env);
+    std::error_code cwd_error;
+    const std::filesystem::path here = std::filesystem::current_path(cwd_error);
+    if (!cwd_error) folders[0] = (here / folders[0]).string();
+    return folders;
+  };
   if (parsed.options->action == zarn::Options::Action::ListPacks) {
+    const std::vector<std::string> folders = pack_folders();
     std::fputs(zarn::packListText(zarn::findPacks(files, folders), folders).c_str(), stdout);
     return 0;
   }
   std::optional<zarn::QuestionBank> pack;
   if (!parsed.options->pack.empty()) {
-    zarn::LoadedPack loaded = zarn::loadPack(files, parsed.options->pack, folders);
+    zarn::LoadedPack loaded = zarn::loadPack(files, parsed.options->pack, pack_folders());
     if (!loaded.ok) {
       std::fputs(loaded.message.c_str(), stderr);
       return 2;
