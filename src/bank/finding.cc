@@ -47,8 +47,8 @@ std::string_view ruleName(Rule rule) {
       return "longest-answer";
     case Rule::ShortestAnswer:
       return "shortest-answer";
-    case Rule::TitleElsewhere:
-      return "title-elsewhere";
+    case Rule::ClosedSet:
+      return "closed-set";
     case Rule::SameOptions:
       return "same-options";
     case Rule::WrongOnly:
@@ -61,6 +61,12 @@ std::string_view ruleName(Rule rule) {
       return "question-echo";
     case Rule::NearName:
       return "near-name";
+    case Rule::NeverRight:
+      return "never-right";
+    case Rule::NameOpening:
+      return "name-opening";
+    case Rule::TiesElsewhere:
+      return "ties-elsewhere";
   }
   return "?";
 }

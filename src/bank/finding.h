@@ -31,19 +31,22 @@ enum class Rule {
   // Warnings: what gives an answer away.
   ToldElsewhere,   // "told-elsewhere": another entry shows this right answer
   PointsAtAnswer,  // "points-at-answer": a word of the question only the right answer shares
-  RightElsewhere,  // "right-elsewhere": a wrong answer (or its name, its number) right elsewhere
+  RightElsewhere,  // "right-elsewhere": a wrong answer holds, or is held by, a right one elsewhere
   BorrowedName,    // "borrowed-name": a wrong answer builds on a name the guide gives elsewhere
   ReusedName,      // "reused-name": a made-up name of a wrong answer shows again
   GapLength,       // "gap-length": a fill-in gap that is not six underscores
   LongestAnswer,   // "longest-answer": the longest answer is right in half the entries or more
   ShortestAnswer,  // "shortest-answer": the same for the shortest
-  TitleElsewhere,  // "title-elsewhere": a title offered as wrong is right elsewhere
-  SameOptions,     // "same-options": two entries offer the same four answers
+  ClosedSet,       // "closed-set": some answers of an entry are right elsewhere and some not
+  SameOptions,     // "same-options": two entries share three or four answers
   WrongOnly,       // "wrong-only": a word or character seen only in wrong answers
   RightOnly,       // "right-only": a word or character seen only in right answers
   AloneOfItsKind,  // "alone-of-its-kind": the right answer differs in kind from the rest
   QuestionEcho,    // "question-echo": a word of the question echoed by one wrong answer
-  NearName,        // "near-name": an invented name within two letters of another
+  NearName,        // "near-name": an invented name within two letters of another, or opening as it
+  NeverRight,      // "never-right": a name offered as wrong in two entries and right in none
+  NameOpening,     // "name-opening": invented names of several entries open alike, no right one
+  TiesElsewhere,   // "ties-elsewhere": another entry's text ties a question to its right answer
 };
 
 std::string_view ruleName(Rule rule);

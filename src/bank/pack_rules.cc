@@ -25,6 +25,8 @@ namespace {
 // A run of words, by their stems' numbers.
 using Run = std::vector<int>;
 
+constexpr std::array<int, 3> kWrongAnswers = {1, 2, 3};
+
 struct RunHash {
   size_t operator()(const Run& run) const {
     size_t h = run.size();
@@ -212,6 +214,19 @@ class Analysis {
     answer_keys_.resize(4 * n);
     for (size_t i = 0; i < n; ++i)
       for (int a = 0; a < 4; ++a) answer_keys_[4 * i + static_cast<size_t>(a)] = keys(answer(i, a));
+    same_keys_.reserve(4 * n);
+    for (size_t i = 0; i < n; ++i)
+      for (int a = 0; a < 4; ++a) same_keys_.push_back(sameKey(i, a));
+    // A capitalised word inside a sentence is written as a name; one that
+    // opens a sentence may be any word, and a heading's capitals say nothing.
+    named_.assign(stem_names_.size(), false);
+    const auto note_named = [&](const Text& t) {
+      for (const Word& w : words(t))
+        if (w.capital && !w.capitals && !opensSentence(t.bytes, w.offset))
+          named_[static_cast<size_t>(w.stem)] = true;
+    };
+    note_named(guide_);
+    for (const Text& t : texts_) note_named(t);
   }
 
   void run() {
@@ -224,11 +239,13 @@ class Analysis {
     gapLengths();
     rowBreaks();
     longestAndShortest();
-    titlesElsewhere();
+    closedSets();
     sameOptions();
     learnedTokens();
+    namesOnOneSide();
     aloneOfItsKind();
     nearNames();
+    tiesElsewhere();
   }
 
  private:
@@ -277,6 +294,15 @@ class Analysis {
     if (s.size() >= 4)
       for (size_t k = 0; k < 4; ++k) prefix = prefix << 8 | static_cast<unsigned char>(s[k]);
     prefix_.push_back(prefix);
+    StemLook look;
+    look.prefix = prefix;
+    look.size = static_cast<uint32_t>(s.size());
+    if (s.size() >= 3)
+      for (size_t k = 0; k < 3; ++k)
+        look.opening = look.opening << 8 | static_cast<unsigned char>(s[k]);
+    for (const int g : meaningGroupsOf(s)) look.groups |= uint64_t{1} << (g % 64);
+    looks_.push_back(look);
+    tie_word_.push_back(s.size() >= 3 && !isGenericWord(s));
     return id;
   }
 
@@ -370,6 +396,48 @@ class Analysis {
           found.push_back({name.stems[i], name.stems[i + 1]});
     }
     return found;
+  }
+
+  // What makes two answers one answer to a player: a title's text, a
+  // count's value ("12" is "Twelve"), otherwise the answer's words ("Her
+  // father" is "His father"), or its text when it has none. As a hash: two
+  // answers that differ meet by chance once in billions of pairs.
+  uint64_t sameKey(size_t entry, int a) const {
+    uint64_t h = 14695981039346656037ULL;
+    const auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ULL; };
+    const auto mix_text = [&mix](std::string_view bytes) {
+      for (const char c : bytes) mix(static_cast<unsigned char>(c));
+    };
+    const Text& t = answer(entry, a);
+    const auto c = content(t);
+    if (isTitle(entry, a)) {
+      mix('t');
+      mix_text(lowerAnswer(entry, a));
+    } else if (const long v = numberValue(t.bytes); v >= 0) {
+      mix('n');
+      mix(static_cast<uint64_t>(v));
+    } else if (c.empty()) {
+      mix('x');
+      mix_text(lowerAnswer(entry, a));
+    } else {
+      mix('w');
+      for (const int w : c) mix(static_cast<uint64_t>(w) + 256);
+    }
+    return h;
+  }
+  uint64_t sameKeyOf(size_t entry, int a) const {
+    return same_keys_[4 * entry + static_cast<size_t>(a)];
+  }
+
+  // Whether the word at `offset` opens a sentence, a quotation or a clause
+  // after a colon: nothing but blanks and one of those marks before it.
+  static bool opensSentence(std::string_view text, size_t offset) {
+    size_t at = offset;
+    while (at > 0 && text[at - 1] == ' ') --at;
+    if (at == 0) return true;
+    const char before = text[at - 1];
+    return before == '.' || before == '!' || before == '?' || before == ':' || before == ';' ||
+           before == '"' || before == '(' || before == '|' || before == '*' || before == '-';
   }
 
   // --- Places ---------------------------------------------------------------
@@ -514,17 +582,24 @@ class Analysis {
 
   // Two stems point at each other when they are the same word, when one of
   // five letters or more is part of the other ("novelle" in "zarnovelle"),
-  // or when they open on the same four letters ("pelloe" for "pellam").
+  // when they open on the same four letters ("pelloe" for "pellam"), when a
+  // short one opens a much longer one ("fog" in "fogwright", not "sea" in
+  // "season"), or when they call each other up by meaning ("voice" and
+  // "whisper").
   bool related(int x, int y) const {
     if (x == y) return true;
-    const uint32_t px = prefix_[static_cast<size_t>(x)];
-    if (px != 0 && px == prefix_[static_cast<size_t>(y)]) return true;
+    const StemLook& lx = looks_[static_cast<size_t>(x)];
+    const StemLook& ly = looks_[static_cast<size_t>(y)];
+    if (lx.prefix != 0 && lx.prefix == ly.prefix) return true;
+    if ((lx.groups & ly.groups) != 0) return true;
+    const uint32_t shorter = std::min(lx.size, ly.size);
+    const uint32_t longer = std::max(lx.size, ly.size);
+    // Four letters or more opening both are caught above.
+    if (shorter == 3 && longer >= 7 && lx.opening == ly.opening) return true;
+    if (shorter < 5 || longer == shorter) return false;
     const std::string& a = stem(x);
     const std::string& b = stem(y);
-    const std::string& shorter = a.size() < b.size() ? a : b;
-    const std::string& longer = a.size() < b.size() ? b : a;
-    return shorter.size() >= 5 && longer.size() > shorter.size() &&
-           longer.find(shorter) != std::string::npos;
+    return a.size() < b.size() ? b.find(a) != std::string::npos : a.find(b) != std::string::npos;
   }
 
   bool shares(const Text& answer_text, int q) const {
@@ -557,6 +632,7 @@ class Analysis {
   // the other way round, one that a single wrong answer echoes.
   void pointsAtAnswer() {
     for (size_t i = 0; i < entries(); ++i) {
+      std::array<bool, 4> echoed = {};  // one finding for a wrong answer, however many words
       for (const auto& in_view : wordsInView(i)) {
         const int q = in_view.first;
         const std::pair<int, uint32_t> where = in_view.second;
@@ -582,7 +658,8 @@ class Analysis {
             return word() + " points at the right answer " + quoted(bank_.entries[i].answers[0]) +
                    ", and at no wrong one";
           });
-        } else {
+        } else if (!echoed[static_cast<size_t>(last)]) {
+          echoed[static_cast<size_t>(last)] = true;
           add(Rule::QuestionEcho, i, kFirstAnswerSlot + last, 0, [&] {
             return word() +
                    " of the question is echoed by this wrong answer alone: a player learns "
@@ -593,9 +670,11 @@ class Analysis {
     }
   }
 
-  // Every wrong answer that is the right answer of another entry, or holds
-  // its name or its number: a player who knows that entry strikes it out
-  // here. Titles are left out here (title-elsewhere reports them).
+  // Every wrong answer that holds the right answer of another entry, or its
+  // name, or is held by it, without being the same answer: "Tessary Point
+  // Studios" beside "Tessary Point". A player who knows that entry strikes
+  // it out here. The same answer again is closed-set's to judge, and titles
+  // are only ever the same title.
   void rightElsewhere() {
     std::unordered_map<Run, std::vector<size_t>, RunHash> by_content;
     std::unordered_map<long, std::vector<size_t>> by_number;
@@ -636,7 +715,8 @@ class Analysis {
         }
         std::sort(matches.begin(), matches.end());
         matches.erase(std::unique(matches.begin(), matches.end()), matches.end());
-        std::erase(matches, i);
+        std::erase_if(matches,
+                      [&](size_t j) { return j == i || sameKeyOf(j, 0) == sameKeyOf(i, k); });
         if (matches.empty()) continue;
         const std::vector<size_t>& whose = matches;
         add(Rule::RightElsewhere, i, kFirstAnswerSlot + k, 0, [&] {
@@ -767,115 +847,294 @@ class Analysis {
       });
   }
 
-  // A title offered as a wrong answer that is another entry's right answer.
-  void titlesElsewhere() {
-    std::unordered_map<std::string, std::vector<size_t>> right_titles;
-    for (size_t j = 0; j < entries(); ++j)
-      if (isTitle(j, 0)) right_titles[lowerAnswer(j, 0)].push_back(j);
+  // An entry whose answers are partly right answers of other entries and
+  // partly not. A player who remembers the other entries tells the two
+  // sorts apart: if only wrong answers here answer other entries, he strikes
+  // them out; if the right one does and wrong ones do not, he keeps the one
+  // he has seen right. Either all four answer other entries, or none does.
+  void closedSets() {
+    // The first two entries where each answer is right: enough to find one
+    // other than any entry.
+    std::unordered_map<uint64_t, std::pair<size_t, size_t>> right;
+    right.reserve(entries());
+    for (size_t j = 0; j < entries(); ++j) {
+      const auto emplaced = right.try_emplace(sameKeyOf(j, 0), j, SIZE_MAX);
+      if (!emplaced.second && emplaced.first->second.second == SIZE_MAX)
+        emplaced.first->second.second = j;
+    }
     for (size_t i = 0; i < entries(); ++i) {
-      for (int k = 1; k < 4; ++k) {
-        const std::string& wrong = bank_.entries[i].answers[static_cast<size_t>(k)];
-        if (!isTitle(i, k)) continue;
-        const auto it = right_titles.find(lowerAnswer(i, k));
-        if (it == right_titles.end()) continue;
-        std::vector<size_t> others;
-        for (const size_t j : it->second)
-          if (j != i) others.push_back(j);
-        if (others.empty()) continue;
-        std::string where = "the entry at line " + std::to_string(lineOf(others[0]));
-        if (others.size() > 1) where += " and " + std::to_string(others.size() - 1) + " more";
-        add(Rule::TitleElsewhere, i, kFirstAnswerSlot + k, 0, [&] {
-          return "the wrong answer " + quoted(wrong) + " is the right answer of " + where +
-                 ": a player who knows it strikes it out here";
-        });
+      std::array<size_t, 4> other;  // an entry where the answer is right, or SIZE_MAX
+      int elsewhere = 0;
+      for (int a = 0; a < 4; ++a) {
+        size_t& j = other[static_cast<size_t>(a)];
+        j = SIZE_MAX;
+        if (const auto it = right.find(sameKeyOf(i, a)); it != right.end())
+          j = it->second.first != i ? it->second.first : it->second.second;
+        elsewhere += j != SIZE_MAX ? 1 : 0;
       }
+      if (elsewhere == 0 || elsewhere == 4) continue;
+      const auto& answers = bank_.entries[i].answers;
+      if (other[0] == SIZE_MAX) {
+        for (int k = 1; k < 4; ++k) {
+          const size_t j = other[static_cast<size_t>(k)];
+          if (j == SIZE_MAX) continue;
+          add(Rule::ClosedSet, i, kFirstAnswerSlot + k, 0, [&] {
+            return "the wrong answer " + quoted(answers[static_cast<size_t>(k)]) +
+                   " is the right answer of the entry at line " + std::to_string(lineOf(j)) +
+                   ", and the right answer here answers no other entry: a player who remembers "
+                   "that entry strikes it out";
+          });
+        }
+        continue;
+      }
+      add(Rule::ClosedSet, i, kFirstAnswerSlot, 0, [&] {
+        return "the right answer " + quoted(answers[0]) +
+               " is the right answer of the entry at line " + std::to_string(lineOf(other[0])) +
+               " too, and " + std::to_string(4 - elsewhere) + " of the wrong answers here " +
+               (4 - elsewhere == 1 ? "answers" : "answer") +
+               " no other entry: a player who has seen it right leaves those out";
+      });
     }
   }
 
+  // Two entries that share three of their answers or all four: a player who
+  // knows one knows most of what the other offers.
   void sameOptions() {
-    std::unordered_map<std::string, size_t> first;
-    first.reserve(entries());
-    std::string key;
+    // Each entry's four sets of three answers, as hashes of their texts in
+    // order, sorted so that entries sharing a set stand together.
+    std::vector<std::pair<uint64_t, uint32_t>> threes;
+    threes.reserve(4 * entries());
     for (size_t i = 0; i < entries(); ++i) {
-      std::array<const std::string*, 4> answers;
-      for (int a = 0; a < 4; ++a) answers[static_cast<size_t>(a)] = &lowerAnswer(i, a);
-      std::sort(answers.begin(), answers.end(),
-                [](const std::string* x, const std::string* y) { return *x < *y; });
-      key.clear();
-      for (const std::string* a : answers) (key += *a) += '\n';
-      const auto emplaced = first.try_emplace(key, i);
-      const size_t earlier = emplaced.first->second;
-      if (!emplaced.second) {
-        add(Rule::SameOptions, i, kFirstAnswerSlot, 0, [&] {
-          return "the same four answers as the entry at line " + std::to_string(lineOf(earlier)) +
-                 ": a player who knows one knows what the other offers";
-        });
+      std::array<uint64_t, 4> hashes;
+      for (int a = 0; a < 4; ++a) {
+        uint64_t h = 14695981039346656037ULL;
+        for (const char c : lowerAnswer(i, a))
+          h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        hashes[static_cast<size_t>(a)] = h;
+      }
+      std::sort(hashes.begin(), hashes.end());
+      for (size_t left_out = 0; left_out < 4; ++left_out) {
+        uint64_t key = 0;
+        for (size_t a = 0; a < 4; ++a)
+          if (a != left_out) key = (key ^ hashes[a]) * 1099511628211ULL;
+        threes.emplace_back(key, static_cast<uint32_t>(i));
       }
     }
+    std::sort(threes.begin(), threes.end());
+    // Every later entry with the first entry that offered a set it offers
+    // (one pair for each, so that a thousand entries alike stay linear).
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    for (size_t from = 0; from < threes.size();) {
+      size_t to = from + 1;
+      while (to < threes.size() && threes[to].first == threes[from].first) ++to;
+      for (size_t k = from + 1; k < to; ++k)
+        if (threes[k].second != threes[from].second)
+          pairs.emplace_back(threes[k].second, threes[from].second);
+      from = to;
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    const auto shared = [&](size_t i, size_t j) {
+      int count = 0;
+      for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b) count += lowerAnswer(i, a) == lowerAnswer(j, b) ? 1 : 0;
+      return count;
+    };
+    for (size_t from = 0; from < pairs.size();) {
+      const size_t i = pairs[from].first;
+      size_t to = from;
+      std::vector<size_t> earlier;
+      for (; to < pairs.size() && pairs[to].first == i; ++to)
+        if (shared(i, pairs[to].second) >= 3) earlier.push_back(pairs[to].second);
+      from = to;
+      if (earlier.empty()) continue;
+      const size_t j = earlier.front();
+      const int with_j = shared(i, j);
+      add(Rule::SameOptions, i, kFirstAnswerSlot, 0, [&] {
+        std::string message = with_j == 4
+                                  ? "the same four answers as the entry at line "
+                                  : "three of its four answers are those of the entry at line ";
+        message += std::to_string(lineOf(j));
+        if (earlier.size() > 1)
+          message += " (and of " + std::to_string(earlier.size() - 1) + " more)";
+        return message + ": a player who knows one knows what the other offers";
+      });
+    }
+  }
+
+  // How often a token shows in right and in wrong answers, by entries (an
+  // entry counts once), and where it first shows.
+  struct Seen {
+    size_t right = 0, wrong = 0;
+    size_t last_right = SIZE_MAX, last_wrong = SIZE_MAX;
+    size_t entry = SIZE_MAX;
+    int slot = 0;
+    size_t offset = 0;
+    // Where it first shows in a wrong answer.
+    size_t wrong_entry = SIZE_MAX;
+    int wrong_slot = 0;
+    size_t wrong_offset = 0;
+  };
+  // Entries are met in order, so an entry counts once by its number.
+  static void note(Seen& s, size_t i, int a, size_t offset) {
+    size_t& last = a == 0 ? s.last_right : s.last_wrong;
+    if (last != i) {
+      last = i;
+      ++(a == 0 ? s.right : s.wrong);
+    }
+    if (s.entry == SIZE_MAX) {
+      s.entry = i;
+      s.slot = kFirstAnswerSlot + a;
+      s.offset = offset;
+    }
+    if (a != 0 && s.wrong_entry == SIZE_MAX) {
+      s.wrong_entry = i;
+      s.wrong_slot = kFirstAnswerSlot + a;
+      s.wrong_offset = offset;
+    }
+  }
+  // A count that a player meets a few times in a game of 100 questions: at
+  // least `least` entries, and one entry in `share`.
+  size_t learnedCount(int least, int share) const {
+    return std::max<size_t>(
+        static_cast<size_t>(least),
+        (entries() + static_cast<size_t>(share) - 1) / static_cast<size_t>(share));
   }
 
   // Words and characters seen in one kind of answer only, often enough for a
-  // player to learn them.
+  // player to learn them. Titles are apart: a word is learned among the
+  // titles offered, or among the other answers.
   void learnedTokens() {
-    // Entries are met in order, so an entry counts once by its number.
-    struct Seen {
-      size_t right = 0, wrong = 0;  // entries
-      size_t last_right = SIZE_MAX, last_wrong = SIZE_MAX;
-      size_t entry = SIZE_MAX;  // where it first shows
-      int slot = 0;
-      size_t offset = 0;
-    };
-    std::vector<Seen> seen_words(stem_names_.size());
-    std::array<Seen, 256> marks;
-    const auto note = [](Seen& s, size_t i, int a, size_t offset) {
-      size_t& last = a == 0 ? s.last_right : s.last_wrong;
-      if (last != i) {
-        last = i;
-        ++(a == 0 ? s.right : s.wrong);
-      }
-      if (s.entry == SIZE_MAX) {
-        s.entry = i;
-        s.slot = kFirstAnswerSlot + a;
-        s.offset = offset;
-      }
-    };
+    std::array<std::vector<Seen>, 2> seen_words;
+    for (std::vector<Seen>& seen : seen_words) seen.resize(stem_names_.size());
+    std::array<std::array<Seen, 256>, 2> marks;
     for (size_t i = 0; i < entries(); ++i) {
       for (int a = 0; a < 4; ++a) {
+        const size_t kind = isTitle(i, a) ? 1 : 0;
         const Text& t = answer(i, a);
         const auto c = content(t);
         const auto at = contentAt(t);
         for (size_t k = 0; k < c.size(); ++k)
-          note(seen_words[static_cast<size_t>(c[k])], i, a, at[k]);
+          note(seen_words[kind][static_cast<size_t>(c[k])], i, a, at[k]);
         for (size_t b = 0; b < t.bytes.size(); ++b) {
           const auto c = static_cast<unsigned char>(t.bytes[b]);
-          if (!isAlnumByte(c) && c != ' ') note(marks[c], i, a, b);
+          if (!isAlnumByte(c) && c != ' ') note(marks[kind][c], i, a, b);
         }
       }
     }
-    const size_t n = entries();
-    const size_t share = (n + kLearnedShare - 1) / kLearnedShare;
-    const size_t right_needed = std::max<size_t>(kRightOnlyEntries, share);
-    const size_t wrong_needed = std::max<size_t>(kWrongOnlyEntries, share);
-    const auto report = [&](const Seen& s, const auto& what) {
-      if (s.right == 0 && s.wrong >= wrong_needed) {
-        add(Rule::WrongOnly, s.entry, s.slot, s.offset, [&] {
-          return what() + " is in wrong answers of " + std::to_string(s.wrong) +
-                 " entries and in no right one: a player learns to pass it over";
+    const size_t right_needed = learnedCount(kRightOnlyEntries, kLearnedShare);
+    const size_t wrong_needed = learnedCount(kWrongOnlyEntries, kLearnedShare);
+    for (size_t kind = 0; kind < 2; ++kind) {
+      const std::string answers = kind == 1 ? "titles" : "answers";
+      const auto report = [&](const Seen& s, const auto& what) {
+        if (s.right == 0 && s.wrong >= wrong_needed) {
+          add(Rule::WrongOnly, s.entry, s.slot, s.offset, [&] {
+            return what() + " is in wrong " + answers + " of " + std::to_string(s.wrong) +
+                   " entries and in no right one: a player learns to pass it over";
+          });
+        } else if (s.wrong == 0 && s.right >= right_needed) {
+          add(Rule::RightOnly, s.entry, s.slot, s.offset, [&] {
+            return what() + " is in the right " + answers + " of " + std::to_string(s.right) +
+                   " entries and in no wrong one: a player learns to pick it";
+          });
+        }
+      };
+      for (size_t w = 0; w < seen_words[kind].size(); ++w)
+        report(seen_words[kind][w],
+               [&] { return "the word \"" + cp437ToUtf8(stem(static_cast<int>(w))) + "\""; });
+      for (size_t c = 0; c < marks[kind].size(); ++c)
+        report(marks[kind][c], [&] {
+          return "the character '" + cp437ToUtf8(std::string(1, static_cast<char>(c))) + "'";
         });
-      } else if (s.wrong == 0 && s.right >= right_needed) {
-        add(Rule::RightOnly, s.entry, s.slot, s.offset, [&] {
-          return what() + " is in the right answers of " + std::to_string(s.right) +
-                 " entries and in no wrong one: a player learns to pick it";
-        });
+    }
+  }
+
+  // The names among the words of an answer: a word never written in lower
+  // case that is capitalised inside a sentence somewhere, or stands in a run
+  // of two such words ("Edda Frane"); a lone one at the start may be a plain
+  // word ("Judo"). A title before a name ("Sister") is none.
+  std::vector<Word> nameWords(const Text& t) const {
+    std::vector<Word> found;
+    const auto ws = words(t);
+    for (const Name& name : capitalRuns(t, true)) {
+      size_t k = 0;
+      while (k < ws.size() && ws[k].offset != name.offset) ++k;
+      for (size_t end = k + name.stems.size(); k < end && k < ws.size(); ++k) {
+        const Word& w = ws[k];
+        if (isHonorific(stem(w.stem))) continue;
+        if (name.stems.size() >= 2 || named_[static_cast<size_t>(w.stem)]) found.push_back(w);
       }
-    };
-    for (size_t w = 0; w < seen_words.size(); ++w)
-      report(seen_words[w],
-             [&] { return "the word \"" + cp437ToUtf8(stem(static_cast<int>(w))) + "\""; });
-    for (size_t c = 0; c < marks.size(); ++c)
-      report(marks[c], [&] {
-        return "the character '" + cp437ToUtf8(std::string(1, static_cast<char>(c))) + "'";
+    }
+    return found;
+  }
+
+  // Names a player learns to pass over: one offered among the wrong answers
+  // of a few entries and never right ("Mother Gannet" four times wrong), and
+  // an opening that the invented names of several entries share and no name
+  // of a right answer has ("Orr-" four times).
+  void namesOnOneSide() {
+    // A name is invented when it shows only in wrong answers, and not in the
+    // guide.
+    std::vector<bool> known(stem_names_.size(), false);
+    for (const int w : content(guide_)) known[static_cast<size_t>(w)] = true;
+    for (size_t t = 0; t < texts_.size(); ++t)
+      if (static_cast<int>(t % kSlots) <= kFirstAnswerSlot)
+        for (const int w : content(texts_[t])) known[static_cast<size_t>(w)] = true;
+    std::vector<Seen> names(stem_names_.size());
+    std::unordered_map<uint32_t, size_t> opening_ids;  // three letters, packed
+    std::vector<Seen> openings;
+    std::vector<std::string> opening_text;
+    for (size_t i = 0; i < entries(); ++i) {
+      for (int a = 0; a < 4; ++a) {
+        if (isTitle(i, a)) continue;
+        const Text& t = answer(i, a);
+        for (const Word& w : nameWords(t)) {
+          note(names[static_cast<size_t>(w.stem)], i, a, w.offset);
+          if (a != 0 && known[static_cast<size_t>(w.stem)]) continue;
+          const std::string_view written = wordAt(t, w.offset);
+          if (written.size() < 4) continue;
+          uint32_t packed = 0;
+          bool letters = true;
+          for (size_t k = 0; k < 3; ++k) {
+            const auto c = static_cast<unsigned char>(written[k]);
+            letters = letters && isLetterByte(c);
+            packed = packed << 8 | lowerByte(c);
+          }
+          if (!letters) continue;
+          const auto emplaced = opening_ids.try_emplace(packed, openings.size());
+          if (emplaced.second) {
+            openings.emplace_back();
+            opening_text.push_back(lowerText(written.substr(0, 3)));
+          }
+          note(openings[emplaced.first->second], i, a, w.offset);
+        }
+      }
+    }
+    const size_t never_needed = learnedCount(kNeverRightEntries, kNeverRightShare);
+    std::set<std::pair<size_t, int>> reported;  // one finding for a name's words
+    for (size_t w = 0; w < names.size(); ++w) {
+      const Seen& s = names[w];
+      if (s.right != 0 || s.wrong < never_needed) continue;
+      if (!reported.insert({s.wrong_entry, s.wrong_slot}).second) continue;
+      add(Rule::NeverRight, s.wrong_entry, s.wrong_slot, s.wrong_offset, [&] {
+        return "the name \"" + writtenName(text(s.wrong_entry, s.wrong_slot), s.wrong_offset) +
+               "\" is offered in the wrong answers of " + std::to_string(s.wrong) +
+               " entries and is right in none: a player learns to pass it over";
       });
+    }
+    const size_t opening_needed = learnedCount(kOpeningEntries, kNeverRightShare);
+    for (size_t o = 0; o < openings.size(); ++o) {
+      const Seen& s = openings[o];
+      if (s.right != 0 || s.wrong < opening_needed) continue;
+      add(Rule::NameOpening, s.wrong_entry, s.wrong_slot, s.wrong_offset, [&] {
+        std::string opening = opening_text[o];
+        opening[0] = static_cast<char>(upperByte(static_cast<unsigned char>(opening[0])));
+        return "names opening \"" + cp437ToUtf8(opening) + "-\" are in the wrong answers of " +
+               std::to_string(s.wrong) +
+               " entries and in no right one: a player learns to pass "
+               "them over";
+      });
+    }
   }
 
   Kind kindOf(size_t i, int a) const {
@@ -907,8 +1166,9 @@ class Analysis {
 
   // An invented name (one that shows only in wrong answers, and not in the
   // guide) within two letters of another name, one letter when either has
-  // six letters or fewer: either it reads as a slip for the real one, or the
-  // real one shows through it.
+  // six letters or fewer, or opening on the same four letters: either it
+  // reads as a slip for the real one, or the real one shows through it
+  // ("Pellingham" for "Pellam", "Velloway" beside "Vellacott").
   void nearNames() {
     // Every name word of the bank and the guide (not a heading's capitals),
     // in the order they first show, and where that is.
@@ -928,7 +1188,13 @@ class Analysis {
           continue;
         NameUse& use = names[static_cast<size_t>(w.stem)];
         if (!in_wrong) use.invented = false;
-        if (use.seen) continue;
+        // A word that opens a sentence may be any word ("Complete the
+        // motto"): it is a name only where it is written as one elsewhere.
+        const bool written_as_name = slot >= kFirstAnswerSlot ||
+                                     named_[static_cast<size_t>(w.stem)] ||
+                                     !opensSentence(t.bytes, w.offset);
+        if (numberValue(wordAt(t, w.offset)) >= 0) continue;  // "Seven" is no name
+        if (use.seen || !written_as_name) continue;
         use = NameUse{true, use.invented, entry, slot, w.offset, order.size()};
         order.push_back(w.stem);
       }
@@ -960,6 +1226,12 @@ class Analysis {
     std::vector<std::pair<uint64_t, int>> forms;
     for (const int id : order) each_form(stem(id), [&](uint64_t h) { forms.push_back({h, id}); });
     std::sort(forms.begin(), forms.end());
+    std::vector<std::pair<uint32_t, int>> by_opening;  // first four letters, name
+    for (const int id : order)
+      if (prefix_[static_cast<size_t>(id)] != 0)
+        by_opening.emplace_back(prefix_[static_cast<size_t>(id)], id);
+    std::sort(by_opening.begin(), by_opening.end());
+    constexpr int kOpensAlike = 99;  // no edit distance: the same first four letters
     for (const int x : order) {
       const NameUse& use = names[static_cast<size_t>(x)];
       if (!use.invented || use.entry == SIZE_MAX) continue;
@@ -981,6 +1253,19 @@ class Analysis {
           if (const int d = editDistance(a, b, limit); d <= limit) near.push_back({d, y});
         }
       });
+      if (const uint32_t p = prefix_[static_cast<size_t>(x)]; p != 0) {
+        for (auto it = std::lower_bound(by_opening.begin(), by_opening.end(),
+                                        std::pair<uint32_t, int>{p, -1});
+             it != by_opening.end() && it->first == p; ++it) {
+          const int y = it->second;
+          if (y == x ||
+              std::any_of(near.begin(), near.end(), [&](auto& n) { return n.second == y; }))
+            continue;
+          const NameUse& other = names[static_cast<size_t>(y)];
+          if (other.invented && other.entry != SIZE_MAX && other.order < use.order) continue;
+          near.push_back({kOpensAlike, y});
+        }
+      }
       if (near.empty()) continue;
       const std::pair<int, int> best = *std::min_element(near.begin(), near.end());
       const int d = best.first;
@@ -988,13 +1273,139 @@ class Analysis {
       add(Rule::NearName, use.entry, use.slot, use.offset, [&] {
         const NameUse& other = names[static_cast<size_t>(closest)];
         const Text& where = other.entry == SIZE_MAX ? guide_ : text(other.entry, other.slot);
-        std::string message = "the invented name \"" +
-                              writtenName(text(use.entry, use.slot), use.offset) + "\" is within " +
-                              std::to_string(d) + (d == 1 ? " letter" : " letters") + " of \"" +
-                              writtenName(where, other.offset) + "\"";
+        std::string message =
+            "the invented name \"" + writtenName(text(use.entry, use.slot), use.offset) + "\"" +
+            (d == kOpensAlike
+                 ? " opens like \"" + writtenName(where, other.offset) +
+                       "\", on the same four letters"
+                 : " is within " + std::to_string(d) + (d == 1 ? " letter" : " letters") +
+                       " of \"" + writtenName(where, other.offset) + "\"");
         if (near.size() > 1) message += " (and of " + std::to_string(near.size() - 1) + " more)";
         return message;
       });
+    }
+  }
+
+  // Another entry's text, as a player sees it once that entry is answered
+  // (its heading, question, right answer and explanation), that holds a
+  // word of this entry's question rows that few entries show and a word of
+  // its right answer that no wrong answer shares and that is no common word
+  // of the pack: it ties the two together.
+  // "He also gave the Quorix its voice" ties "a voice heard, just once" to
+  // "The Quorix Unbound".
+  void tiesElsewhere() {
+    const size_t n = entries();
+    std::unordered_map<std::string, int> root_ids;
+    std::vector<int> root_of(stem_names_.size());
+    for (size_t w = 0; w < stem_names_.size(); ++w)
+      root_of[w] = root_ids.try_emplace(rootOf(stem_names_[w]), static_cast<int>(root_ids.size()))
+                       .first->second;
+    const auto rootOfStem = [&](int w) { return root_of[static_cast<size_t>(w)]; };
+    const auto counts = [&](int w) { return tie_word_[static_cast<size_t>(w)]; };
+    constexpr std::array<int, 4> kSeenSlots = {kHeadingSlot, kQuestionSlot, kFirstAnswerSlot,
+                                               kExplanationSlot};
+    // By entry, the roots it shows, sorted, each once: seen_roots from
+    // seen_start[i] to seen_start[i + 1].
+    std::vector<int> seen_roots;
+    std::vector<uint32_t> seen_start(n + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t begin = seen_roots.size();
+      for (const int slot : kSeenSlots)
+        for (const int w : content(text(i, slot)))
+          if (counts(w)) seen_roots.push_back(rootOfStem(w));
+      std::sort(seen_roots.begin() + static_cast<long>(begin), seen_roots.end());
+      seen_roots.erase(std::unique(seen_roots.begin() + static_cast<long>(begin), seen_roots.end()),
+                       seen_roots.end());
+      seen_start[i + 1] = static_cast<uint32_t>(seen_roots.size());
+    }
+    const auto seen = [&](size_t i) {
+      return std::span<const int>(seen_roots)
+          .subspan(seen_start[i], seen_start[i + 1] - seen_start[i]);
+    };
+    // By root, the entries that show it, in order: shown from shown_start[r].
+    std::vector<uint32_t> shown_start(root_ids.size() + 1, 0);
+    for (const int r : seen_roots) ++shown_start[static_cast<size_t>(r) + 1];
+    for (size_t r = 1; r < shown_start.size(); ++r) shown_start[r] += shown_start[r - 1];
+    std::vector<uint32_t> shown(seen_roots.size());
+    {
+      std::vector<uint32_t> fill(shown_start.begin(), shown_start.end() - 1);
+      for (size_t i = 0; i < n; ++i)
+        for (const int r : seen(i))
+          shown[fill[static_cast<size_t>(r)]++] = static_cast<uint32_t>(i);
+    }
+    const auto shown_by = [&](int r) {
+      const auto k = static_cast<size_t>(r);
+      return std::span<const uint32_t>(shown).subspan(shown_start[k],
+                                                      shown_start[k + 1] - shown_start[k]);
+    };
+    struct Asked {
+      int root;
+      int slot;
+      uint32_t offset;
+    };
+    std::vector<Asked> asked;
+    std::vector<int> own;  // the roots of the question, which the answer's must not be
+    std::vector<int> telling;
+    std::vector<size_t> tied;
+    for (size_t j = 0; j < n; ++j) {
+      asked.clear();
+      own.clear();
+      // The heading is a category the entries under it share, not a link.
+      for (const int slot : {kQuestionSlot}) {
+        const Text& t = text(j, slot);
+        const auto c = content(t);
+        const auto at = contentAt(t);
+        for (size_t k = 0; k < c.size(); ++k) {
+          if (!counts(c[k])) continue;
+          const int r = rootOfStem(c[k]);
+          own.push_back(r);
+          const size_t spread = shown_by(r).size();
+          if (spread < 2 || spread > kTieSpread ||
+              std::any_of(asked.begin(), asked.end(), [&](const Asked& a) { return a.root == r; }))
+            continue;
+          asked.push_back(Asked{r, slot, at[k]});
+        }
+      }
+      if (asked.empty()) continue;
+      telling.clear();
+      for (const int w : content(answer(j, 0))) {
+        const int r = rootOfStem(w);
+        if (!counts(w) || std::find(own.begin(), own.end(), r) != own.end() ||
+            shown_by(r).size() * kTieAnswerShare > n)
+          continue;
+        if (std::none_of(kWrongAnswers.begin(), kWrongAnswers.end(),
+                         [&](int k) { return shares(answer(j, k), w); }))
+          telling.push_back(r);
+      }
+      if (telling.empty()) continue;
+      tied.clear();
+      for (const Asked& a : asked) {
+        for (const uint32_t i : shown_by(a.root)) {
+          if (i == j || std::find(tied.begin(), tied.end(), i) != tied.end()) continue;
+          for (const int r : telling) {
+            const auto roots = seen(i);
+            if (!std::binary_search(roots.begin(), roots.end(), r)) continue;
+            tied.push_back(i);
+            // Where the player reads the answer's word in that entry.
+            for (const int slot : kSeenSlots) {
+              const Text& t = text(i, slot);
+              const auto c = content(t);
+              const auto it = std::find_if(c.begin(), c.end(),
+                                           [&](int w) { return counts(w) && rootOfStem(w) == r; });
+              if (it == c.end()) continue;
+              const uint32_t offset = contentAt(t)[static_cast<size_t>(it - c.begin())];
+              add(Rule::TiesElsewhere, i, slot, offset, [&] {
+                return "this ties the question of the entry at line " + std::to_string(lineOf(j)) +
+                       " (\"" + cp437ToUtf8(wordAt(text(j, a.slot), a.offset)) +
+                       "\") to its right answer " + quoted(bank_.entries[j].answers[0]) + " (\"" +
+                       cp437ToUtf8(wordAt(t, offset)) + "\"), which no wrong answer there shares";
+              });
+              break;
+            }
+            break;
+          }
+        }
+      }
     }
   }
 
@@ -1016,6 +1427,9 @@ class Analysis {
   std::vector<int> content_;
   std::vector<uint32_t> content_at_;
   std::vector<std::vector<Run>> answer_keys_;  // 4 for each entry
+  std::vector<uint64_t> same_keys_;            // 4 for each entry: see sameKey
+  std::vector<bool> named_;                    // by stem: capitalised inside a sentence somewhere
+  std::vector<bool> tie_word_;  // by stem: one that may tie two entries (tiesElsewhere)
   std::string guide_bytes_;
   std::string title_bytes_;
   Text guide_;
@@ -1028,6 +1442,14 @@ class Analysis {
   std::string scratch_;
   std::vector<RawWord> raw_words_;
   std::vector<uint32_t> prefix_;  // by stem: its first four letters, 0 when shorter
+  // What related() looks at, by stem, in one place.
+  struct StemLook {
+    uint32_t prefix = 0;   // its first four letters, 0 when shorter
+    uint32_t opening = 0;  // its first three letters, 0 when shorter
+    uint32_t size = 0;
+    uint64_t groups = 0;  // its meaning groups, a bit each
+  };
+  std::vector<StemLook> looks_;
   std::vector<std::pair<int, std::pair<int, uint32_t>>> in_view_scratch_;
   // By stem, the texts it shows in: occurrences_[occurrence_start_[w]] on.
   std::vector<uint32_t> occurrence_start_;

@@ -4,9 +4,10 @@
 // is named in finding.h; docs/pack-format.md says what each one looks for.
 //
 // The give-away rules read English: words are stemmed ("lamplighters'"
-// meets "lamplighter"), common words are passed over, and a name is a run
-// of capitalised words that the bank (and its guide) never writes in lower
-// case. A story title is an answer wholly in double quotes.
+// meets "lamplighter"), common words are passed over, words alike in
+// meaning call each other up ("voice" and "whisper", text_words.h), and a
+// name is a run of capitalised words that the bank (and its guide) never
+// writes in lower case. A story title is an answer wholly in double quotes.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,25 @@ struct RuleOptions {
 inline constexpr int kRightOnlyEntries = 3;
 inline constexpr int kWrongOnlyEntries = 5;
 inline constexpr int kLearnedShare = 30;
+
+// A name offered among the wrong answers of this many entries (and of one
+// entry in kNeverRightShare), and right in none, is one a player learns to
+// pass over: names stand out, so fewer meetings than a word's are enough.
+inline constexpr int kNeverRightEntries = 2;
+inline constexpr int kNeverRightShare = 50;
+
+// An opening of three letters that the invented names in wrong answers of
+// this many entries share (and of one entry in kNeverRightShare), and no
+// name of a right answer, is learned as a word is: "Orr-", never right.
+inline constexpr int kOpeningEntries = 3;
+
+// A word of a question that at most this many entries show (itself
+// included) is one a player links to the entry when he meets it again; a
+// word of its right answer ties it only if at most one entry in
+// kTieAnswerShare shows it ("water" in a pack about the weather ties
+// nothing).
+inline constexpr size_t kTieSpread = 4;
+inline constexpr size_t kTieAnswerShare = 5;
 
 // Every gap of a fill-in question is this many underscores, whatever it
 // hides, so that its length tells nothing.

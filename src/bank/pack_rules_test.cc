@@ -72,17 +72,43 @@ TEST(PackRulesTest, EachRuleFindsItsFaultAtItsPlaceAndLeavesTheFairCaseAlone) {
        {entry("Which of these is a cloud?", {"Fog", "Smoke", "Dust", "Soot"}),
         entry("Which of these is a cloud?", {"Mist", "Ash", "Sand", "Salt"})},
        {}},
-      // A title offered as wrong that is right elsewhere.
-      {"a title right elsewhere",
-       Rule::TitleElsewhere,
+      // Answers that are, or are not, right answers of other entries.
+      {"a title right elsewhere, where the right one answers nothing else",
+       Rule::ClosedSet,
        {entry("Which story rings a bell?", {bell, "\"Glasswater\"", "\"Wick\"", "\"Tin\""}),
         entry("Which story floods the city?", {"\"The Grey Tide\"", bell, "\"Ash\"", "\"Oil\""})},
        {at(answerLine(1, 1))}},
+      {"a number right elsewhere, written in figures",
+       Rule::ClosedSet,
+       {entry("How many windows has the lantern?", {"Twelve", "Seven", "Fifteen", "Nine"}),
+        entry("How many years had he been gone?", {"Ten", "12", "Three", "Four"})},
+       {at(answerLine(1, 1))}},
+      {"the right answer alone in having been right before",
+       Rule::ClosedSet,
+       {entry("Which story rings a bell?", {bell, "\"Glasswater\"", "\"Wick\"", "\"Tin\""}),
+        entry("Which story floods the city?", {bell, "\"The Grey Tide\"", "\"Ash\"", "\"Oil\""})},
+       {at(answerLine(0, 0)), at(answerLine(1, 0))}},
+      {"no answer right elsewhere tells nothing",
+       Rule::ClosedSet,
+       {entry("Which story rings a bell?", {bell, "\"Glasswater\"", "\"Wick\"", "\"Tin\""}),
+        entry("Which story floods the city?",
+              {"\"The Grey Tide\"", "\"Ash\"", "\"Oil\"", "\"Salt\""})},
+       {}},
       {"the same four answers in another order",
        Rule::SameOptions,
        {entry("What hides the sea?", {"Fog", "Smoke", "Dust", "Rain"}),
         entry("What falls from clouds?", {"Rain", "Fog", "Dust", "Smoke"})},
        {at(answerLine(1, 0))}},
+      {"three of the same answers",
+       Rule::SameOptions,
+       {entry("What hides the sea?", {"Fog", "Smoke", "Dust", "Rain"}),
+        entry("What falls from clouds?", {"Hail", "rain", "Fog", "Smoke"})},
+       {at(answerLine(1, 0))}},
+      {"two of the same answers are fair",
+       Rule::SameOptions,
+       {entry("What hides the sea?", {"Fog", "Smoke", "Dust", "Rain"}),
+        entry("What falls from clouds?", {"Hail", "Rain", "Fog", "Sleet"})},
+       {}},
       // The kinds of the answers.
       {"a number among names",
        Rule::AloneOfItsKind,
@@ -107,11 +133,39 @@ TEST(PackRulesTest, EachRuleFindsItsFaultAtItsPlaceAndLeavesTheFairCaseAlone) {
        {entry("Which bell rings the fog in?",
               {"The tower bell", "The drowned bells", "A gull", "A ship's horn"})},
        {}},
+      {"a stop word ending in s is no plural",
+       Rule::QuestionEcho,
+       {entry("What does the keeper of the light see?", {"A gull", "A doe", "A boat", "A whale"})},
+       {}},
+      // Echoes by meaning, and a short word opening a long one.
+      {"a word of the question that only the right answer means",
+       Rule::PointsAtAnswer,
+       {entry("Where do the voices of the drowned gather?",
+              {"\"Harbour of Whispers\"", "\"Glasswater\"", "\"Wick and Wire\"", "\"Tin\""}),
+        entry("Who is the smuggler of the story?",
+              {"\"The Heron and the Hook\"", "\"Glasswater\"", "\"Ash\"", "\"Oil\""}),
+        entry("Who leaves the fog behind?", {"The Fogwright", "Oswin", "Vessa", "Kit"})},
+       {at(headingLine(0) + 1, 17), at(headingLine(1) + 1, 15), at(headingLine(2) + 1, 19)}},
+      {"a meaning that two answers share points at neither",
+       Rule::PointsAtAnswer,
+       {entry("Where do the voices of the drowned gather?",
+              {"\"Harbour of Whispers\"", "\"The Echo Well\"", "\"Wick\"", "\"Tin\""}),
+        // "sea" opens "season", but is too short a part of it to call it up.
+        entry("What comes back every season?", {"The sea", "Salt", "Shell", "Sand"})},
+       {}},
       // Names made up for wrong answers, close to another.
       {"an invented name one letter from a character's",
        Rule::NearName,
        {entry("Who winds Pellam each night?", {"Oswin", "Pellan", "Vessa", "Kit"})},
        {at(answerLine(0, 1))}},
+      {"an invented name opening like a character's",
+       Rule::NearName,
+       {entry("Who winds Pellam each night?", {"Oswin", "Vessa", "Ivor Pellingham", "Kit"})},
+       {at(answerLine(0, 2), 9)}},
+      {"a number word is no name",
+       Rule::NearName,
+       {entry("How many were there at Seveny Quay?", {"Nine", "Seven", "Four", "Two"})},
+       {}},
       {"two letters are near for a long name",
        Rule::NearName,
        {entry("Who owns the Marrowby marshes?", {"Nobody", "Yarrowbe", "The Guild", "Kit"})},
@@ -124,6 +178,30 @@ TEST(PackRulesTest, EachRuleFindsItsFaultAtItsPlaceAndLeavesTheFairCaseAlone) {
        Rule::NearName,
        {entry("Who winds Pellam each night?", {"Oswin", "Pellan", "Vessa", "Kit"}),
         entry("Whose is the clock Pellan?", {"Oswin's", "Kit's", "Vessa's", "Jory's"})},
+       {}},
+      // Names a player learns to pass over.
+      {"a character offered twice and never right",
+       Rule::NeverRight,
+       {entry("Who keeps the lighthouse?", {"Nell", "Mother Gannet", "Kit", "Tam"}),
+        entry("Who rows the ferry?", {"Jory", "Oswin", "Mother Gannet", "Bram"})},
+       {at(answerLine(0, 1), 11)}},
+      {"a character right once is no give-away",
+       Rule::NeverRight,
+       {entry("Who keeps the lighthouse?", {"Nell", "Mother Gannet", "Kit", "Tam"}),
+        entry("Who rows the ferry?", {"Jory", "Oswin", "Mother Gannet", "Bram"}),
+        entry("Who greets travellers?", {"Mother Gannet", "Ulla", "Ruhl", "Vantry"})},
+       {}},
+      {"invented names of three entries opening alike",
+       Rule::NameOpening,
+       {entry("Who played Corvin?", {"Aldric Penhallow", "Orrin Vail", "Hugo Pim", "Ada Lark"}),
+        entry("Who played Kit?", {"Lenny Orcutt", "Ida Brent", "Orrel Dunch", "Tom Yarl"}),
+        entry("Who played Ulla?", {"Greta Solvang", "Hester Orrow", "Fay Quint", "Ned Gage"})},
+       {at(answerLine(0, 1))}},
+      {"an opening that a right name shares too",
+       Rule::NameOpening,
+       {entry("Who played Corvin?", {"Aldric Orran", "Orrin Vail", "Hugo Pim", "Ada Lark"}),
+        entry("Who played Kit?", {"Lenny Orcutt", "Ida Brent", "Orrel Dunch", "Tom Yarl"}),
+        entry("Who played Ulla?", {"Greta Solvang", "Hester Orrow", "Fay Quint", "Ned Gage"})},
        {}},
   };
   for (const Case& c : cases) {
@@ -164,38 +242,75 @@ TEST(PackRulesTest, AWordSeenOnOneSideOnlyIsFoundOnceAPlayerCanLearnIt) {
     big.push_back(entry("Filler " + n + " asks this?", {"Rf" + n, "Wf" + n, "Xf" + n, "Yf" + n}));
   }
   EXPECT_EQ(found(big, Rule::WrongOnly), Places{});
+  // Titles are a kind apart: a word right among the plain answers is still
+  // learned there when a wrong title holds it.
+  std::vector<std::string> mixed = entriesWith(3, "lantern", true);
+  mixed.push_back(
+      entry("Which story?", {"\"Salt\"", "\"The Lantern Fair\"", "\"Ash\"", "\"Oil\""}));
+  EXPECT_EQ(found(mixed, Rule::RightOnly), Places{at(answerLine(0, 0), 7)});
 }
 
-TEST(PackRulesTest, TheLongestOrShortestAnswerRightInHalfTheEntriesIsFound) {
-  const std::string longest = entry("What hides the sea?", {"A thick fog", "Smoke", "Dust", "Ash"});
-  const std::string other = entry("What falls?", {"Rains", "Snowflakes", "Hail", "Sleet"});
-  const std::string shortest = entry("What hums?", {"Bee", "A kettle", "The wires", "Old men"});
-  // A finding of the whole bank stands at its title.
-  EXPECT_EQ(found({longest, other}, Rule::LongestAnswer), Places{at(1, 1)});
-  EXPECT_EQ(found({longest, other, other}, Rule::LongestAnswer), Places{});
-  EXPECT_EQ(found({shortest, other}, Rule::ShortestAnswer), Places{at(1, 1)});
-  EXPECT_EQ(found({shortest, other, longest}, Rule::ShortestAnswer), Places{});
+TEST(PackRulesTest, AnswersThatAllAnswerOtherEntriesRuleNothingOut) {
+  // Four titles, each the right answer of two entries, and every entry
+  // offering all four: that a title was right elsewhere says nothing.
+  const std::array<std::string, 4> titles = {"\"The Grey Tide\"", "\"Glasswater\"",
+                                             "\"Wick and Wire\"", "\"Pellam Alone\""};
+  std::vector<std::string> entries;
+  for (int k = 0; k < 8; ++k) {
+    std::array<std::string, 4> answers;
+    for (int a = 0; a < 4; ++a)
+      answers[static_cast<size_t>(a)] = titles[static_cast<size_t>((k + a) % 4)];
+    entries.push_back(entry("Which story has event " + std::to_string(k) + "?", answers));
+  }
+  EXPECT_EQ(found(entries, Rule::ClosedSet), Places{});
+  // Without the last entry, "Pellam Alone" is right once: where it is, the
+  // three others were right elsewhere and it was not.
+  entries.pop_back();
+  EXPECT_EQ(found(entries, Rule::ClosedSet),
+            (Places{at(answerLine(3, 1)), at(answerLine(3, 2)), at(answerLine(3, 3))}));
 }
 
-TEST(PackRulesTest, AToldAnswerIsFoundWhereItIsTold) {
-  const std::vector<std::string> entries = {
-      entry("Who leads the masked Dimmers?", {"Sister Ashe", "Mother Gannet", "Nell", "Ulla"}),
-      entry("Why does Sister Ashe burn the archive?", {"Spite", "Grief", "Fear", "Orders"}),
+TEST(PackRulesTest, AnotherEntryThatTiesAQuestionToItsAnswerIsFound) {
+  // Lines 6 to 11 hold the first entry, 13 to 19 the second, its
+  // explanation on line 19; eight entries about other things follow, so that
+  // the right answer's words are rare in the pack.
+  const std::string voice =
+      "H: THE STORIES\nQ: In which story is a voice heard, just once?\n"
+      "A: \"The Quorix Unbound\"\nA: \"Glasswater\"\nA: \"Wick and Wire\"\nA: \"Pellam Alone\"\n\n";
+  const auto cast = [](const std::string& explanation) {
+    return "H: THE CAST\nQ: Who played Corvin?\nA: Aldric Penhallow\nA: Osric Dunne\n"
+           "A: Hector Vale\nA: Piers Moll\nE: " +
+           explanation + "\n\n";
   };
-  // Column 13: "Sister" is the tenth character after "Q: ".
-  EXPECT_EQ(found(entries, Rule::ToldElsewhere), Places{at(headingLine(1) + 1, 13)});
-}
-
-TEST(PackRulesTest, MadeUpNamesAreToldApartOnlyWithAGuide) {
-  const std::vector<std::string> entries = {
-      entry("Who played Oswin?", {"Tomas Vellacott", "Hester Vane", "Osgood Plimm", "Rollo"}),
-      entry("Who played Kit?", {"Mabel Quist", "Hester Vane", "Caspar Nightly", "Fenwick"}),
+  const auto pack = [&](const std::string& explanation) {
+    std::vector<std::string> entries = {voice, cast(explanation)};
+    for (int k = 0; k < 8; ++k) {
+      const std::string n = std::to_string(k);
+      entries.push_back(
+          entry("Filler " + n + " asks this?", {"Rf" + n, "Wf" + n, "Xf" + n, "Yf" + n}));
+    }
+    return entries;
   };
-  const std::string guide = "Oswin was played by Tomas Vellacott, Kit by Mabel Quist.";
-  // "Hester Vane" is made up twice: each finds the other.
-  EXPECT_EQ(found(entries, Rule::ReusedName, guide),
-            (Places{at(answerLine(0, 1)), at(answerLine(1, 1))}));
-  EXPECT_EQ(found(entries, Rule::ReusedName), Places{});
+  // "He also gave the " is 17 characters.
+  EXPECT_EQ(found(pack("He also gave the Quorix its voice, uncredited."), Rule::TiesElsewhere),
+            Places{at(19, 21)});
+  EXPECT_EQ(found(pack("He also gave the lantern its voice, uncredited."), Rule::TiesElsewhere),
+            Places{});
+  // The same word with another ending ties as well: "filmed" and "film".
+  std::vector<std::string> filmed = pack("He also gave the Quorix its voice, uncredited.");
+  filmed[0] = std::string(voice).replace(voice.find("a voice heard"), 13, "a voice filmed");
+  filmed[1] = cast("He had film of the Quorix, uncredited.");
+  EXPECT_EQ(found(filmed, Rule::TiesElsewhere), Places{at(19, 23)});  // "He had film of the "
+  // A word of the question that many entries show links none of them.
+  std::vector<std::string> common = pack("He also gave the Quorix its voice, uncredited.");
+  for (int k = 0; k < 3; ++k)
+    common.push_back(entry("Whose voice is heard in part " + std::to_string(k) + "?",
+                           {"Tam" + std::to_string(k), "Ida", "Bram", "Wenna"}));
+  EXPECT_EQ(found(common, Rule::TiesElsewhere), Places{});
+  // Nor does a word of the answer that one entry in five shows.
+  std::vector<std::string> everywhere = pack("He also gave the Quorix its voice, uncredited.");
+  everywhere.resize(5);
+  EXPECT_EQ(found(everywhere, Rule::TiesElsewhere), Places{});
 }
 
 // The rules run over entries whose texts are in error too (the parser

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bank/finding.h"
+#include "bank/pack_check.h"
 #include "bank/pack_rules.h"
 #include "bank/pack_text.h"
 #include "bank/text_words.h"
@@ -144,6 +145,7 @@ struct GiveAwayCheck {
   std::vector<std::string> revealedElsewhere() const { return of(Rule::ToldElsewhere); }
   std::vector<std::string> pointedAtByWording() const { return of(Rule::PointsAtAnswer); }
   std::vector<std::string> wrongAnswersRightElsewhere() const { return of(Rule::RightElsewhere); }
+  std::vector<std::string> closedSets() const { return of(Rule::ClosedSet); }
   std::vector<std::string> borrowedOrReusedNames() const {
     std::vector<std::string> found = of(Rule::BorrowedName);
     const std::vector<std::string> reused = of(Rule::ReusedName);
@@ -174,19 +176,15 @@ std::vector<std::string> rowsBrokenInsideAPhrase(const std::vector<QuestionEntry
   return checkOf(entries).of(Rule::RowBreak);
 }
 
-// Whether an entry asks in which story something happens: the commonest kind
-// of question, which must not crowd out the others.
-bool asksWhichStory(const QuestionEntry& e) {
-  std::string q = e.question_lines[0] + ' ' + e.question_lines[1];
-  std::transform(q.begin(), q.end(), q.begin(), [](unsigned char c) { return std::tolower(c); });
-  return q.find("which story") != std::string::npos ||
-         q.find("which of these stories") != std::string::npos;
-}
+// Whether an entry's answers are mostly story titles: one kind of question,
+// however it is worded ("In which story...", "Which of these ran to...",
+// "Which of these, if any..."), which must not crowd out the others.
+bool offersTitles(const QuestionEntry& e) { return quotedAnswers(e) >= 3; }
 
-// At most a quarter of the entries ask which story.
-bool whichStoryWithinItsShare(const std::vector<QuestionEntry>& entries) {
-  const auto asking = std::count_if(entries.begin(), entries.end(), asksWhichStory);
-  return asking * 4 <= static_cast<long>(entries.size());
+// At most three entries in eight offer titles.
+bool titlesWithinTheirShare(const std::vector<QuestionEntry>& entries) {
+  const auto offering = std::count_if(entries.begin(), entries.end(), offersTitles);
+  return offering * 8 <= static_cast<long>(entries.size()) * 3;
 }
 
 TEST(QuestionBankText, EveryLineOfTheTextLandsInItsEntry) {
@@ -502,7 +500,7 @@ TEST(QuestionBankGiveAways, TheCheckFlagsQuestionsThatPointAtTheirAnswer) {
                "\"Wick and Wire\""}),
       // The heading does it.
       fixture(
-          "PELLAM", "In which story does Vessa appear only in the last episode?", "",
+          "PELLAM", "In which story does Vessa appear in the last episode and no other?", "",
           {"\"Pellam Alone\"", "\"The Tin Parliament\"", "\"Glasswater\"", "\"Wick and Wire\""}),
       // A possessive and a plural are still the same word.
       fixture("THE STORIES", "In which story does the clockmaker Oswin Tarl first appear?", "",
@@ -541,6 +539,7 @@ TEST(QuestionBankElimination, TheChecksFlagWrongAnswersAPlayerCanStrikeOut) {
     std::string what;
     std::vector<QuestionEntry> entries;
     std::size_t right_elsewhere;
+    std::size_t closed_set;
     std::size_t borrowed_or_reused;
   };
   const std::vector<Case> cases = {
@@ -551,20 +550,24 @@ TEST(QuestionBankElimination, TheChecksFlagWrongAnswersAPlayerCanStrikeOut) {
                 {"To go back into the fog", "To sail with Captain Sorrow", "To rejoin the Guild",
                  "To take the chain"})},
        0,
+       0,
        0},
       {"a closed set: the other cast entry's answer offered as wrong",
        {smuggler, fixture("THE CAST", "Who played Oswin Tarl?", "",
                           {"Fenwick Dray", "Tomas Vellacott", "Mabel Quist", "Rollo Femm"})},
+       0,
        1,
        0},
       {"a number right in another entry, as a word or in figures",
        {windows, fixture("CHARACTERS", "How many years before had Jory vanished?", "",
                          {"Ten", "12", "Three", "Seven"})},
+       0,
        1,
        0},
       {"a name the guide gives a lighthouse, made into a studio",
        {fixture("BEHIND THE SCENES", "Where were the studio scenes recorded?", "",
                 {"Fennick Lane Studios", "Tessary Studios", "Brinmoor Studios", "Gallowfield"})},
+       0,
        0,
        1},
       {"another entry's answer inside a longer name, which borrows it for a studio",
@@ -574,10 +577,12 @@ TEST(QuestionBankElimination, TheChecksFlagWrongAnswersAPlayerCanStrikeOut) {
             "BEHIND THE SCENES", "Where were the studio scenes recorded?", "",
             {"Fennick Lane Studios", "Tessary Point Studios", "Brinmoor Studios", "Gallowfield"})},
        1,
+       0,
        1},
       {"one made-up name offered twice",
        {smuggler, fixture("THE CAST", "Who played Oswin Tarl?", "",
                           {"Fenwick Dray", "Hester Vane", "Mabel Quist", "Rollo Femm"})},
+       0,
        0,
        2},
   };
@@ -585,9 +590,12 @@ TEST(QuestionBankElimination, TheChecksFlagWrongAnswersAPlayerCanStrikeOut) {
     SCOPED_TRACE(c.what);
     const GiveAwayCheck check = checkOf(c.entries);
     EXPECT_EQ(check.wrongAnswersRightElsewhere().size(), c.right_elsewhere);
+    EXPECT_EQ(check.closedSets().size(), c.closed_set);
     EXPECT_EQ(check.borrowedOrReusedNames().size(), c.borrowed_or_reused);
   }
-  // Story titles serve every story question and are not struck out.
+  // A title offered again is only ever the same title: the closed set's to
+  // judge. Each entry here offers the other's answer, and its own right
+  // answer answers nothing else, so both wrong titles can be struck out.
   const std::vector<QuestionEntry> stories = {
       fixture(
           "THE STORIES", "In which story does a still canal show the past?", "",
@@ -597,6 +605,7 @@ TEST(QuestionBankElimination, TheChecksFlagWrongAnswersAPlayerCanStrikeOut) {
           {"\"Pellam Alone\"", "\"Glasswater\"", "\"Wick and Wire\"", "\"The Tin Parliament\""}),
   };
   EXPECT_TRUE(checkOf(stories).wrongAnswersRightElsewhere().empty());
+  EXPECT_EQ(checkOf(stories).closedSets().size(), 2u);
 }
 
 TEST(QuestionBankElimination, GapsAllHaveOneLength) {
@@ -639,20 +648,26 @@ TEST(QuestionBankElimination, RowsBreakBetweenPhrases) {
   EXPECT_TRUE(rowsBrokenInsideAPhrase(whole).empty());
 }
 
-TEST(QuestionBankElimination, AtMostAQuarterAskWhichStory) {
+TEST(QuestionBankElimination, AtMostThreeEntriesInEightOfferTitles) {
   const QuestionEntry story = fixture(
       "THE STORIES", "In which story does a still canal show the past?", "",
       {"\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\"", "\"The Tin Parliament\""});
-  const QuestionEntry listed = fixture(
-      "WRITERS", "Which of these stories did Ossian Drell write?", "",
-      {"\"The Heron and the Hook\"", "\"Glasswater\"", "\"Pellam Alone\"", "\"Wick and Wire\""});
+  // Worded without "story", and with one answer that is no title: the same kind.
+  const QuestionEntry listed =
+      fixture("EPISODE COUNTS", "Which of these, if any, ran to six episodes?", "",
+              {"\"The Heron and the Hook\"", "\"Glasswater\"", "\"Pellam Alone\"", "None of them"});
+  const QuestionEntry two =
+      fixture("WRITERS", "Who wrote \"Glasswater\"?", "",
+              {"Rufus Anselm", "\"Glasswater\"'s own cast", "Ossian Drell", "\"Pellam Alone\""});
   const QuestionEntry other = fixture("THE QUORIX", "How many windows does the Quorix have?", "",
                                       {"Twelve", "Seven", "Fifteen", "Nineteen"});
-  EXPECT_TRUE(asksWhichStory(story));
-  EXPECT_TRUE(asksWhichStory(listed));
-  EXPECT_FALSE(asksWhichStory(other));
-  EXPECT_TRUE(whichStoryWithinItsShare({story, other, other, other}));
-  EXPECT_FALSE(whichStoryWithinItsShare({story, listed, other, other}));
+  EXPECT_TRUE(offersTitles(story));
+  EXPECT_TRUE(offersTitles(listed));
+  EXPECT_FALSE(offersTitles(two));
+  EXPECT_FALSE(offersTitles(other));
+  // Three in eight is the most.
+  EXPECT_TRUE(titlesWithinTheirShare({story, listed, story, other, other, two, other, other}));
+  EXPECT_FALSE(titlesWithinTheirShare({story, listed, story, listed, other, two, other, other}));
 }
 
 TEST(QuestionBankElimination, NothingInTheBankIsLeftToEliminate) {
@@ -662,8 +677,18 @@ TEST(QuestionBankElimination, NothingInTheBankIsLeftToEliminate) {
   for (const std::string& finding : check.borrowedOrReusedNames()) ADD_FAILURE() << finding;
   for (const std::string& finding : unevenGaps(entries)) ADD_FAILURE() << finding;
   for (const std::string& finding : rowsBrokenInsideAPhrase(entries)) ADD_FAILURE() << finding;
-  EXPECT_TRUE(whichStoryWithinItsShare(entries))
-      << std::count_if(entries.begin(), entries.end(), asksWhichStory) << " ask which story";
+  EXPECT_TRUE(titlesWithinTheirShare(entries))
+      << std::count_if(entries.begin(), entries.end(), offersTitles) << " offer titles";
+}
+
+TEST(QuestionBankElimination, TheWholeCheckFindsNothingInTheBank) {
+  // Every rule, as zarnovelle-pack check runs them on the built-in bank with
+  // its guide: the build prints no warning, and the tool exits with 0.
+  const CheckedPack checked =
+      checkPack(std::string(kQuestionText, kQuestionTextSize), RuleOptions{guideText()});
+  for (const Finding& f : checked.findings.kept)
+    ADD_FAILURE() << formatFinding("src/bank/questions.txt", f);
+  EXPECT_EQ(checked.findings.total(), 0);
 }
 
 TEST(QuestionBankGiveAways, NoAnswerIsToldBeforeItIsAsked) {

@@ -37,6 +37,16 @@ constexpr std::array<std::string_view, 51> kStopWords = {
     "that",  "the",   "their", "them", "they",  "this", "to",  "was", "were", "what", "when",
     "where", "which", "who",   "whom", "whose", "why",  "with"};
 
+constexpr std::array<std::string_view, 77> kGenericWords = {
+    "after", "again", "also", "appear", "appeared", "back",  "became", "become", "before", "came",
+    "come",  "done",  "each", "end",    "ended",    "even",  "ever",   "every",  "find",   "first",
+    "found", "gave",  "get",  "give",   "goe",      "going", "gone",   "got",    "here",   "just",
+    "keep",  "kept",  "knew", "know",   "known",    "last",  "let",    "like",   "made",   "make",
+    "many",  "more",  "most", "much",   "never",    "new",   "now",    "old",    "once",   "only",
+    "other", "own",   "put",  "said",   "same",     "say",   "see",    "seen",   "stand",  "still",
+    "stood", "such",  "take", "taken",  "tell",     "than",  "then",   "there",  "told",   "too",
+    "took",  "very",  "want", "well",   "went",     "while", "yet"};
+
 constexpr std::array<std::string_view, 40> kBindingWords = {
     "a",     "an",   "and",  "as",  "at",   "but",   "by",  "did",   "do",    "does",
     "for",   "from", "had",  "has", "her",  "his",   "in",  "into",  "is",    "its",
@@ -45,6 +55,96 @@ constexpr std::array<std::string_view, 40> kBindingWords = {
 
 constexpr std::array<std::string_view, 5> kHonorifics = {"brother", "captain", "magister", "mother",
                                                          "sister"};
+
+// Each group's words, sorted. A word may stand in more than one group; there
+// are fewer than 64 groups, so that a stem's groups fit in one word of bits.
+const std::vector<std::vector<std::string_view>>& meaningGroups() {
+  static const std::vector<std::vector<std::string_view>> groups = {
+      // voices
+      {"echo", "echoed", "murmur", "murmured", "mutter", "muttered", "voice", "voiced", "whisper",
+       "whispered", "whispering"},
+      // pirates
+      {"buccaneer", "contraband", "corsair", "cutlass", "hook", "pirate", "plunder", "smuggle",
+       "smuggled", "smuggler", "smuggling"},
+      // alone
+      {"absence", "absent", "alone", "apart", "lone", "loneliness", "lonely", "lonesome", "only",
+       "single", "solitary", "solo"},
+      // electricity
+      {"battery", "bulb", "cable", "current", "electric", "electrical", "electricity", "fuse",
+       "plug", "socket", "spark", "switch", "wire", "wired", "wiring"},
+      // promises
+      {"keep", "kept", "oath", "pledge", "promise", "promised", "swear", "swore", "sworn", "vow"},
+      // royalty
+      {"council", "court", "crown", "crowned", "king", "kingdom", "majesty", "monarch",
+       "parliament", "prince", "princess", "queen", "reign", "royal", "throne"},
+      // birds
+      {"beak", "bird", "crane", "egret", "feather", "flight", "flock", "fly", "gull", "heron",
+       "nest", "stork", "wing"},
+      // clockwork
+      {"clock", "clockwork", "cog", "gear", "mechanical", "mechanism", "orrery", "spring", "tick",
+       "ticking", "winding", "wound"},
+      // the sky
+      {"astronomer", "comet", "heaven", "moon", "orrery", "planet", "sky", "star"},
+      // maps
+      {"atlas", "cartographer", "cartography", "chart", "compass", "map", "mapless"},
+      // streets
+      {"alley", "avenue", "borough", "district", "lane", "neighbourhood", "quarter", "road", "row",
+       "street", "ward"},
+      // mirrors
+      {"glass", "mirror", "reflect", "reflected", "reflection"},
+      // bells
+      {"bell", "chime", "peal", "rang", "ring", "ringer", "ringing", "rung", "toll", "tolled"},
+      // fire
+      {"ash", "blaze", "blazing", "burn", "burned", "burning", "burnt", "cinder", "ember", "fire",
+       "flame", "scorch", "scorched", "smoke", "smoking", "soot"},
+      // lamps
+      {"candle", "lamp", "lamplight", "lamplighter", "lantern", "torch", "wick"},
+      // the sea
+      {"bay", "beach", "coast", "dock", "harbour", "port", "quay", "sea", "shore", "tide", "wave"},
+      // drowning
+      {"deep", "drown", "drowned", "drowning", "flood", "flooded", "sank", "sink", "sunk", "sunken",
+       "underwater"},
+      // boats
+      {"barge", "boat", "ferry", "oar", "rowed", "rowing", "sail", "sailed", "sailing", "ship"},
+      // sleep
+      {"asleep", "awake", "dream", "dreaming", "sleep", "sleeping", "slept", "slumber", "wake",
+       "woke"},
+      // records
+      {"account", "archive", "document", "ledger", "library", "record", "register"},
+      // money
+      {"bargain", "bet", "bought", "buy", "coin", "cost", "deal", "debt", "fare", "gamble", "money",
+       "owe", "paid", "pay", "price", "sell", "sold", "trade", "wager"},
+      // family ("mother" and "sister" are left out: they are titles before names too)
+      {"aunt", "brother", "daughter", "family", "father", "grandfather", "grandmother", "heir",
+       "inherit", "inheritance", "inherited", "orphan", "parent", "son", "uncle", "widow"},
+      // fairs
+      {"carnival", "celebration", "fair", "feast", "festival", "fete", "parade"},
+      // night
+      {"dark", "darkness", "dusk", "evening", "gloom", "midnight", "night", "nightfall", "shadow",
+       "tonight", "twilight"},
+      // death
+      {"burial", "buried", "bury", "dead", "death", "die", "died", "dying", "funeral", "grave",
+       "killed", "mourn", "mourned", "mourning", "tomb"},
+      // endings
+      {"close", "closed", "closing", "end", "ended", "ending", "final", "finale", "finish",
+       "finished", "last"},
+      // cold
+      {"cold", "december", "freeze", "frost", "frozen", "ice", "midwinter", "snow", "winter"},
+      // tears
+      {"grief", "grieve", "sob", "tear", "weep", "weeping", "wept"},
+      // smallness
+      {"little", "small", "tiny", "wee"},
+      // metals
+      {"brass", "bronze", "copper", "iron", "metal", "pewter", "steel", "tin"},
+      // centuries
+      {"century", "hundred"},
+      // moths
+      {"butterfly", "insect", "moth"},
+      // release
+      {"freed", "release", "released", "unbound", "unchained", "unleashed"},
+  };
+  return groups;
+}
 
 }  // namespace
 
@@ -119,6 +219,7 @@ void stemWordInto(std::string_view word, std::string* out) {
   std::string& w = *out;
   w.clear();
   for (const char c : word) w += static_cast<char>(lowerByte(static_cast<unsigned char>(c)));
+  if (w.ends_with('s') && isStopWord(w)) return;  // "does" and "this" are no plurals
   if (w.ends_with("'s")) w.resize(w.size() - 2);
   if (w.find('\'') != std::string::npos) std::erase(w, '\'');
   if (w.size() > 4 && w.ends_with("ies")) {
@@ -133,6 +234,39 @@ void stemWordInto(std::string_view word, std::string* out) {
 }
 
 bool isStopWord(std::string_view stem) { return inSorted(kStopWords, stem); }
+
+std::vector<int> meaningGroupsOf(std::string_view stem) {
+  // Every word with its group, sorted by word: one search for any stem.
+  static const std::vector<std::pair<std::string_view, int>> words = [] {
+    std::vector<std::pair<std::string_view, int>> all;
+    const auto& groups = meaningGroups();
+    for (size_t g = 0; g < groups.size(); ++g)
+      for (const std::string_view w : groups[g]) all.emplace_back(w, static_cast<int>(g));
+    std::sort(all.begin(), all.end());
+    return all;
+  }();
+  std::vector<int> found;
+  auto it =
+      std::lower_bound(words.begin(), words.end(), std::pair<std::string_view, int>{stem, -1});
+  for (; it != words.end() && it->first == stem; ++it) found.push_back(it->second);
+  return found;
+}
+
+std::string rootOf(std::string_view stem) {
+  std::string root(stem);
+  for (const std::string_view ending : {"ing", "ed"}) {
+    if (root.size() >= ending.size() + 3 && root.ends_with(ending)) {
+      root.resize(root.size() - ending.size());
+      break;
+    }
+  }
+  if (root.size() >= 4 && root.ends_with('e')) root.pop_back();
+  return root;
+}
+
+bool isGenericWord(std::string_view stem) {
+  return isStopWord(stem) || inSorted(kGenericWords, stem);
+}
 
 bool isBindingWord(std::string_view lower_word) { return inSorted(kBindingWords, lower_word); }
 

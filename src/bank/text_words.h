@@ -54,6 +54,20 @@ void stemWordInto(std::string_view word, std::string* out);
 // Words too common to point at anything ("the", "of", "which"), as stems.
 bool isStopWord(std::string_view stem);
 
+// Words that any text is full of, too general to tie two texts together
+// ("appear", "ever", "back"), as stems; the stop words are among them.
+bool isGenericWord(std::string_view stem);
+
+// The groups of words that call each other up by meaning ("voice" and
+// "whisper", "smuggler" and "hook", "only" and "alone"), as numbers: those
+// the stem belongs to (each below 64), none for most words. A small list of
+// common English, not a thesaurus: it finds the echoes a quiz player hears.
+std::vector<int> meaningGroupsOf(std::string_view stem);
+
+// A stem without an "-ed" or "-ing" ending and a final "e" ("filmed" and
+// "film", "raised" and "raise" meet), for telling the same word in two texts.
+std::string rootOf(std::string_view stem);
+
 // Whether a row that ends on this word (lower case) breaks a phrase in two:
 // articles, prepositions, possessives and the like bind to the next word.
 bool isBindingWord(std::string_view lower_word);
