@@ -26,7 +26,7 @@ A: Blue
 H: SHIPS
 Q: What does a ship drop to keep it in one place?
 A: An anchor
-A: A sail
+A: A flag
 A: A rudder
 A: A mast
 
@@ -41,7 +41,7 @@ A: The fish
 constexpr char kCsv[] =
     "question,correct,wrong1,wrong2,wrong3\n"
     "What colour is the lamp on the left of a harbour mouth?,Red,Green,White,Blue\n"
-    "\"What does a ship drop to keep it\nin one place?\",An anchor,A sail,A rudder,A mast\n"
+    "\"What does a ship drop to keep it\nin one place?\",An anchor,A flag,A rudder,A mast\n"
     "What pulls the tides up and down the shore?,The moon,The wind,The rivers,The fish\n";
 
 constexpr char kOpenTdb[] =
@@ -53,7 +53,7 @@ constexpr char kOpenTdb[] =
     R"("question":"Fog is a cloud.","correct_answer":"True","incorrect_answers":["False"]},)"
     R"({"type":"multiple","difficulty":"easy","category":"Science: Nature",)"
     R"("question":"What does a ship drop to stay put?","correct_answer":"An anchor",)"
-    R"("incorrect_answers":["A sail","A rudder","A mast"]}]})";
+    R"("incorrect_answers":["A flag","A rudder","A mast"]}]})";
 
 bool startsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;

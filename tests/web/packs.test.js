@@ -17,7 +17,7 @@ const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 // Three invented questions, the right answer first as a pack has it.
 const QUESTIONS = [
   ['THE HARBOUR', 'What colour is the lamp on the left of a harbour mouth?', 'Red', 'Green', 'White', 'Blue'],
-  ['SHIPS', 'What does a ship drop to keep it in one place?', 'An anchor', 'A sail', 'A rudder', 'A mast'],
+  ['SHIPS', 'What does a ship drop to keep it in one place?', 'An anchor', 'A flag', 'A rudder', 'A mast'],
   ['TIDES', 'What pulls the tides up and down the shore?', 'The moon', 'The wind', 'The rivers', 'The fish'],
 ];
 const HEADER = 'title: Harbour Lights\nauthor: Test Author\nlicence: MIT\nid: harbour-lights\n';
