@@ -10,15 +10,20 @@ set(ZARN_CP437_SOURCES
   src/console/cp437.cc)
 
 # The question bank: the pack format, its check, reading a pack file and the
-# built-in bank. The game, zarnovelle-pack and the web page share it.
+# built-in bank. The game, zarnovelle-pack and the web page share it. In this
+# order, not the alphabet's: the linker lays the library's files out as they
+# stand here, so the code that the built-in game never runs (the check, its
+# words and findings, reading a pack file) comes first, beside the packs'
+# (zarn_packs), and fills pages of the program of its own, which that game
+# then never reads in (bench/game_startup, peak memory).
 set(ZARN_BANK_SOURCES
-  src/bank/finding.cc
   src/bank/pack_check.cc
-  src/bank/pack_file.cc
   src/bank/pack_rules.cc
+  src/bank/finding.cc
+  src/bank/text_words.cc
+  src/bank/pack_file.cc
   src/bank/pack_text.cc
-  src/bank/question_bank.cc
-  src/bank/text_words.cc)
+  src/bank/question_bank.cc)
 
 # The game's portable code: the console, the records and every screen (the
 # bank is a library of its own). The platforms and the programs' entry

@@ -160,6 +160,15 @@ TextRule ruleOf(TextKind kind) {
   return {"text", 0};
 }
 
+// How many lines of `text` start an entry (an upper bound: a heading line
+// in a wrong place counts too).
+size_t headingCount(std::string_view text) {
+  size_t count = text.starts_with("H:") ? 1 : 0;
+  for (size_t at = text.find("\nH:"); at != std::string_view::npos; at = text.find("\nH:", at + 1))
+    ++count;
+  return count;
+}
+
 class Parser {
  public:
   explicit Parser(ParsedPack& out) : out_(out) {}
@@ -171,6 +180,11 @@ class Parser {
       return;
     }
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    // Room for every entry at once: growing the vectors copies them, and
+    // the copies made the built-in game's peak memory.
+    const size_t headings = std::min(headingCount(text), static_cast<size_t>(kMostEntries));
+    out_.bank.entries.reserve(headings);
+    out_.places.entries.reserve(headings);
     int line_number = 0;
     while (!text.empty()) {
       const size_t end = text.find('\n');
@@ -555,7 +569,9 @@ ParsedPack parsePack(std::string_view text) {
   ParsedPack out;
   Parser parser(out);
   parser.run(text);
-  out.findings.sort();
+  // Not called for a clean pack, whose reading then runs no code of the
+  // findings' (cmake/sources.cmake says why that matters).
+  if (out.findings.kept.size() > 1) out.findings.sort();
   return out;
 }
 
