@@ -47,6 +47,8 @@ std::string_view ruleName(Rule rule) {
       return "longest-answer";
     case Rule::ShortestAnswer:
       return "shortest-answer";
+    case Rule::NumberMiddle:
+      return "number-middle";
     case Rule::ClosedSet:
       return "closed-set";
     case Rule::SameOptions:

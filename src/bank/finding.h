@@ -37,6 +37,7 @@ enum class Rule {
   GapLength,       // "gap-length": a fill-in gap that is not six underscores
   LongestAnswer,   // "longest-answer": the longest answer is right in half the entries or more
   ShortestAnswer,  // "shortest-answer": the same for the shortest
+  NumberMiddle,    // "number-middle": among amounts, the right one rarely (or mostly) at an end
   ClosedSet,       // "closed-set": some answers of an entry are right elsewhere and some not
   SameOptions,     // "same-options": two entries share three or four answers
   WrongOnly,       // "wrong-only": a word or character seen only in wrong answers

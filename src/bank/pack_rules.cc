@@ -35,6 +35,111 @@ struct RunHash {
   }
 };
 
+// An answer read as an amount: its value in the unit of its kind ("1.4
+// metres" and "90 centimetres" are both lengths, in metres) and that kind:
+// the words after the number, singular, or the unit's dimension.
+struct Amount {
+  double value = 0;
+  std::string kind;
+};
+
+std::optional<Amount> amountOf(std::string_view answer) {
+  static constexpr std::array<std::string_view, 19> kOnes = {
+      "one",     "two",     "three",     "four",     "five",    "six",      "seven",
+      "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen", "fourteen",
+      "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+  static constexpr std::array<std::string_view, 8> kTens = {
+      "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+  struct Unit {
+    std::string_view name;
+    std::string_view kind;
+    double scale;
+  };
+  static constexpr std::array<Unit, 16> kUnits = {{
+      {"millimetre", "length", 0.001},
+      {"mm", "length", 0.001},
+      {"centimetre", "length", 0.01},
+      {"cm", "length", 0.01},
+      {"metre", "length", 1},
+      {"m", "length", 1},
+      {"kilometre", "length", 1000},
+      {"km", "length", 1000},
+      {"second", "time", 1},
+      {"minute", "time", 60},
+      {"hour", "time", 3600},
+      {"day", "time", 86400},
+      {"night", "time", 86400},
+      {"week", "time", 604800},
+      {"month", "time", 2629800},
+      {"year", "time", 31557600},
+  }};
+  const std::string lower = lowerText(answer);
+  std::vector<std::string_view> words;
+  for (size_t at = 0; at < lower.size();) {
+    const size_t end = std::min(lower.find(' ', at), lower.size());
+    if (end > at) words.push_back(std::string_view(lower).substr(at, end - at));
+    at = end + 1;
+  }
+  if (words.empty()) return std::nullopt;
+  double value = 0;
+  const std::string_view head = words[0];
+  if (isDigitByte(static_cast<unsigned char>(head[0]))) {
+    std::string figures;
+    for (const char c : head) {
+      if (c == ',') continue;
+      if (!isDigitByte(static_cast<unsigned char>(c)) && c != '.') return std::nullopt;
+      figures += c;
+    }
+    value = std::strtod(figures.c_str(), nullptr);
+  } else {
+    // "seven", "twenty", "twenty-four"
+    const size_t hyphen = head.find('-');
+    const std::string_view tens = head.substr(0, hyphen);
+    const auto ten = std::find(kTens.begin(), kTens.end(), tens);
+    const auto one = std::find(kOnes.begin(), kOnes.end(), head);
+    if (one != kOnes.end()) {
+      value = static_cast<double>(one - kOnes.begin() + 1);
+    } else if (ten != kTens.end()) {
+      value = 10.0 * static_cast<double>(ten - kTens.begin() + 2);
+      if (hyphen != std::string_view::npos) {
+        const auto unit = std::find(kOnes.begin(), kOnes.begin() + 9, head.substr(hyphen + 1));
+        if (unit == kOnes.begin() + 9) return std::nullopt;
+        value += static_cast<double>(unit - kOnes.begin() + 1);
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  size_t w = 1;
+  for (; w < words.size(); ++w) {
+    if (words[w] == "hundred")
+      value *= 100;
+    else if (words[w] == "thousand")
+      value *= 1e3;
+    else if (words[w] == "million")
+      value *= 1e6;
+    else if (words[w] == "billion")
+      value *= 1e9;
+    else
+      break;
+  }
+  std::string kind;
+  for (; w < words.size(); ++w) {
+    std::string_view word = words[w];
+    if (word.size() > 3 && word.ends_with('s')) word.remove_suffix(1);
+    const auto unit =
+        std::find_if(kUnits.begin(), kUnits.end(), [&](const Unit& u) { return u.name == word; });
+    if (unit != kUnits.end() && kind.empty()) {
+      value *= unit->scale;
+      kind = unit->kind;
+      continue;
+    }
+    if (!kind.empty()) kind += ' ';
+    kind += word;
+  }
+  return Amount{value, kind};
+}
+
 // The texts of an entry the rules read. The two question lines are read as
 // one text (joined by a blank), and so are the two explanation lines.
 constexpr int kHeadingSlot = 0;
@@ -239,6 +344,7 @@ class Analysis {
     gapLengths();
     rowBreaks();
     longestAndShortest();
+    numbersAtTheEnds();
     closedSets();
     sameOptions();
     learnedTokens();
@@ -845,6 +951,42 @@ class Analysis {
         return "the right answer is the shortest in " + std::to_string(shortest) + of +
                "shortest wins";
       });
+  }
+
+  // Where the four answers are amounts of one kind ("Seven", "70 minutes",
+  // "1.4 metres"), a player soon learns whether the right one sits in the
+  // middle or at an end; by chance it is at an end half the time. Found for
+  // the bank once six such entries are met and fewer than a third of them,
+  // or more than two thirds, have it at an end.
+  void numbersAtTheEnds() {
+    size_t counted = 0;
+    size_t at_an_end = 0;
+    for (const QuestionEntry& e : bank_.entries) {
+      std::array<double, 4> value{};
+      std::optional<Amount> first;
+      bool amounts = true;
+      for (size_t a = 0; a < 4 && amounts; ++a) {
+        const std::optional<Amount> amount = amountOf(e.answers[a]);
+        amounts = amount.has_value() && (!first || amount->kind == first->kind);
+        if (!amounts) break;
+        if (!first) first = amount;
+        value[a] = amount->value;
+      }
+      if (!amounts) continue;
+      const auto others = std::span(value).subspan(1);
+      ++counted;
+      at_an_end +=
+          std::all_of(others.begin(), others.end(), [&](double v) { return v < value[0]; }) ||
+          std::all_of(others.begin(), others.end(), [&](double v) { return v > value[0]; });
+    }
+    if (counted < 6 || (3 * at_an_end >= counted && 3 * at_an_end <= 2 * counted)) return;
+    addForBank(Rule::NumberMiddle, [&] {
+      return "the right answer is the highest or the lowest in " + std::to_string(at_an_end) +
+             " of " + std::to_string(counted) +
+             " entries whose answers are all amounts: a player who " +
+             (3 * at_an_end < counted ? "drops both ends keeps it among two"
+                                      : "picks an end keeps it among two");
+    });
   }
 
   // An entry whose answers are partly right answers of other entries and

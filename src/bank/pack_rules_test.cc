@@ -270,6 +270,41 @@ TEST(PackRulesTest, AnswersThatAllAnswerOtherEntriesRuleNothingOut) {
             (Places{at(answerLine(3, 1)), at(answerLine(3, 2)), at(answerLine(3, 3))}));
 }
 
+// Whether the right answer of amounts sits at an end as often as chance
+// has it: each case is six entries (or fewer) with these answers, the
+// right one first.
+TEST(PackRulesTest, AmountsWhoseRightOneIsRarelyOrMostlyAtAnEndAreFound) {
+  using Answers = std::array<std::string, 4>;
+  const Answers middle = {"Seven", "Six", "Nine", "Twelve"};
+  const Answers high = {"Twenty-four", "Eight", "Seventeen", "Twenty"};
+  const Answers low = {"70 minutes", "90 minutes", "100 minutes", "2 hours"};
+  // In the middle only once its units are read: 1.4 metres is over 90 cm.
+  const Answers lengths = {"1.4 metres", "60 centimetres", "2.1 metres", "90 centimetres"};
+  const Answers durations = {"Three weeks", "Ten days", "Two months", "One night"};
+  const Answers mixed = {"Seven", "Six lamps", "Nine", "Twelve"};
+  const struct {
+    const char* what;
+    std::vector<Answers> sets;
+    Places places;
+  } cases[] = {
+      {"never at an end", {6, middle}, {at(1, 1)}},
+      {"at an end half the time", {middle, high, middle, low, middle, high}, {}},
+      {"always at an end", {high, low, high, low, high, low}, {at(1, 1)}},
+      {"in the middle by their units",
+       {lengths, lengths, lengths, durations, durations, middle},
+       {at(1, 1)}},
+      {"too few to learn from", {5, middle}, {}},
+      {"answers of two kinds are no amounts", {middle, middle, middle, middle, middle, mixed}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> entries;
+    for (size_t k = 0; k < c.sets.size(); ++k)
+      entries.push_back(entry("How many, case " + std::to_string(k) + "?", c.sets[k]));
+    EXPECT_EQ(found(entries, Rule::NumberMiddle), c.places);
+  }
+}
+
 TEST(PackRulesTest, AnotherEntryThatTiesAQuestionToItsAnswerIsFound) {
   // Lines 6 to 11 hold the first entry, 13 to 19 the second, its
   // explanation on line 19; eight entries about other things follow, so that
