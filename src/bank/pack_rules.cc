@@ -73,6 +73,19 @@ std::optional<Amount> amountOf(std::string_view answer) {
       {"month", "time", 2629800},
       {"year", "time", 31557600},
   }};
+  // Most answers are no amounts: tell them by their first word before
+  // anything is copied (the check reads every answer of a big pack).
+  const size_t head_end = std::min(answer.find(' '), answer.size());
+  if (head_end == 0 || head_end > 16) return std::nullopt;
+  if (!isDigitByte(static_cast<unsigned char>(answer[0]))) {
+    char head[16];
+    for (size_t i = 0; i < head_end; ++i)
+      head[i] = static_cast<char>(lowerByte(static_cast<unsigned char>(answer[i])));
+    const std::string_view word(head, head_end);
+    if (std::find(kOnes.begin(), kOnes.end(), word) == kOnes.end() &&
+        std::find(kTens.begin(), kTens.end(), word.substr(0, word.find('-'))) == kTens.end())
+      return std::nullopt;
+  }
   const std::string lower = lowerText(answer);
   std::vector<std::string_view> words;
   for (size_t at = 0; at < lower.size();) {
