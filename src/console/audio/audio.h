@@ -35,9 +35,13 @@ class Audio {
   // `ulimit -f`) is taken back: that library then does without, or the
   // next device is tried.
   static std::unique_ptr<Audio> open();
+  // The same, with standard error left as it is: for a thread of ours,
+  // which must not point elsewhere a descriptor that another thread
+  // restores meanwhile (it would put back what it found there, last).
+  static std::unique_ptr<Audio> openKeepingStderr();
 
-  // The same, but the device opens on a thread of its own, so a slow sound
-  // system never holds up the first screen. Tones handed over before the
+  // As openKeepingStderr(), but the device opens on a thread of its own,
+  // so a slow sound system never holds up the first screen. Tones handed over before the
   // device is ready are held and, once it is, played for what remains of
   // them (a tone over by then is not heard; its time still passed in the
   // console). Whatever the sound system prints while opening goes to the

@@ -100,10 +100,14 @@ bool listed(std::string_view list, std::string_view name) {
 }  // namespace
 
 std::unique_ptr<Audio> Audio::open() {
+  QuietStderr quiet;
+  return openKeepingStderr();
+}
+
+std::unique_ptr<Audio> Audio::openKeepingStderr() {
   const char* chosen = std::getenv("ZARN_AUDIO");
   const std::string_view only = chosen != nullptr ? chosen : "";
   SignalsBlocked blocked;
-  QuietStderr quiet;
   for (const Backend& backend : kBackends) {
     if (backend.open == nullptr) break;
     if (!only.empty() && !listed(only, backend.name)) continue;

@@ -135,7 +135,9 @@ class BackgroundAudio : public Audio {
 
 }  // namespace
 
-std::unique_ptr<Audio> Audio::openInBackground() { return openInBackground(&Audio::open); }
+std::unique_ptr<Audio> Audio::openInBackground() {
+  return openInBackground(&Audio::openKeepingStderr);
+}
 
 std::unique_ptr<Audio> Audio::openInBackground(std::function<std::unique_ptr<Audio>()> open) {
   return std::make_unique<BackgroundAudio>(std::move(open));
