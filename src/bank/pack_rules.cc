@@ -1392,17 +1392,21 @@ class Analysis {
       if (!use.invented || use.entry == SIZE_MAX) continue;
       const std::string& a = stem(x);
       std::vector<std::pair<int, int>> near;  // distance, name
+      // Whether the pair with name y is still to be reported: y is another
+      // name, not yet found near, and not an earlier invented name (which
+      // has reported the pair already).
+      const auto unreported = [&](int y) {
+        if (y == x || std::any_of(near.begin(), near.end(), [&](auto& n) { return n.second == y; }))
+          return false;
+        const NameUse& other = names[static_cast<size_t>(y)];
+        return !(other.invented && other.entry != SIZE_MAX && other.order < use.order);
+      };
       each_form(a, [&](uint64_t h) {
         for (auto it =
                  std::lower_bound(forms.begin(), forms.end(), std::pair<uint64_t, int>{h, -1});
              it != forms.end() && it->first == h; ++it) {
           const int y = it->second;
-          if (y == x ||
-              std::any_of(near.begin(), near.end(), [&](auto& n) { return n.second == y; }))
-            continue;
-          // An earlier invented name has reported the pair already.
-          const NameUse& other = names[static_cast<size_t>(y)];
-          if (other.invented && other.entry != SIZE_MAX && other.order < use.order) continue;
+          if (!unreported(y)) continue;
           const std::string& b = stem(y);
           const int limit = std::min(a.size(), b.size()) <= 6 ? 1 : 2;
           if (const int d = editDistance(a, b, limit); d <= limit) near.push_back({d, y});
@@ -1413,12 +1417,7 @@ class Analysis {
                                         std::pair<uint32_t, int>{p, -1});
              it != by_opening.end() && it->first == p; ++it) {
           const int y = it->second;
-          if (y == x ||
-              std::any_of(near.begin(), near.end(), [&](auto& n) { return n.second == y; }))
-            continue;
-          const NameUse& other = names[static_cast<size_t>(y)];
-          if (other.invented && other.entry != SIZE_MAX && other.order < use.order) continue;
-          near.push_back({kOpensAlike, y});
+          if (unreported(y)) near.push_back({kOpensAlike, y});
         }
       }
       if (near.empty()) continue;
